@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Karvel and runs every test headless.
+set -euo pipefail
+cd "$(dirname "$0")"
+. ./deps.sh
+karvel_install_deps
+karvel_build -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+export QT_QPA_PLATFORM=offscreen
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    chmod 700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
+fi
+ctest --test-dir "${KARVEL_BUILD_DIR:-build}" --output-on-failure -j2 "$@"
