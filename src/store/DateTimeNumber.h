@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -26,10 +27,14 @@ double ParseFloat(const QString &text, QChar decimalSeparator = UserDecimalSepar
 bool TryParseFloat(const QString &text, double *value,
                    QChar decimalSeparator = UserDecimalSeparator());
 
-// Signed 32-bit integer: leading blanks, a sign, decimal digits or "$"/"0x" hexadecimal.
-// Throws Failure("'%s' is not a valid integer value").
+// Signed 32-bit integer: leading blanks, a sign, decimal digits or "$"/"0x" hexadecimal
+// (case-insensitive). Hexadecimal is the 32-bit pattern, so "$FFFFFFFF" is -1; more than 32
+// bits, or a decimal value outside the 32-bit range, fails. Throws Failure("'%s' is not a valid
+// integer value").
 qint32 ParseInt(const QString &text);
 bool TryParseInt(const QString &text, qint32 *value);
+// The same, reading UTF-8 bytes without making a QString first.
+bool TryParseInt(QByteArrayView utf8, qint32 *value);
 
 // The locale's short date and, unless the time is exactly midnight, a blank and its long
 // time format (hours, minutes, seconds, no time zone).

@@ -25,14 +25,22 @@ public:
     // (nothing is written then).
     void OpenTaskFile(const QString &path);
 
+    // Every child node of the root counts as an item, whatever its kind or name.
     int ItemCount() const;
+    // The item at a 0-based position (constant time); a position out of range fails.
     Item ItemAt(int position) const;
+    // All ten fields of the item, its children found by name; a missing child is created
+    // empty at the end of the item first. Fails on a text that does not convert and on an
+    // element (or item) that does not hold a single text node.
     TaskRecord ReadItem(int position);
-    // Position of the first item with that SID, or -1.
+    // Position of the first item with that SID, or -1. Looks at the SIDs only.
     int FindItemIndex(qint32 sid);
-    // Writes every field into the item, then saves.
+    // Writes every field into the item (children by name, missing ones appended), then
+    // saves. Characters XML 1.0 cannot hold are left out of the texts.
     void WriteItem(Item item, const TaskRecord &record);
+    // A new empty TODOItem element after all others; not saved.
     Item AppendItem();
+    // Removes the item at the position; not saved.
     void RemoveItem(int position);
     // Replaces the file atomically with the whole document.
     void SaveTaskFile();

@@ -1,0 +1,116 @@
+#include "CommaText.h"
+#include "DateTimeNumber.h"
+#include "TaskFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+QTemporaryDir &folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QByteArray element(const char *name, const QString &text)
+{
+    return '<' + QByteArray(name) + '>' + text.toUtf8() + "</" + name + '>';
+}
+
+// A task file of n items with fields like the program's own, written once per size and
+// shared by every benchmark. Item i has SID i + 1.
+QString taskFileOf(int n)
+{
+    static std::map<int, QString> files;
+    auto found = files.find(n);
+    if (found != files.end())
+        return found->second;
+
+    QByteArray xml = "<?xml version=\"1.0\"?><Todo>";
+    for (int i = 0; i < n; ++i) {
+        const double created = 45000 + i * 0.0137 + 0.123456789;
+        const QByteArray content = EncodeCommaText(
+            {"Ask about the order " + QByteArray::number(i), "", "Bring the invoice, signed"});
+        xml += "<TODOItem>" + element("SID", QString::number(i + 1)) + element("PID", u"0"_qs) +
+               element("Priority", u"0"_qs) + element("CreateTime", FormatFloat(created, u'.')) +
+               element("Title", QStringLiteral("Call the supplier about order %1").arg(i)) +
+               element("Content", QString::fromUtf8(content)) +
+               element("Alarm", i % 3 ? u"FALSE"_qs : u"TRUE"_qs) +
+               element("AlarmTime", FormatFloat(created + 2.5, u'.')) +
+               element("DoneTime", FormatFloat(i % 2 ? created + 1.25 : 0, u'.')) +
+               element("DeleteTime", u"0"_qs) + "</TODOItem>";
+    }
+    xml += "</Todo>";
+
+    const QString path = folder().filePath(QStringLiteral("tasks-%1.xml").arg(n));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
+        qFatal("cannot write the benchmark's task file");
+    return files[n] = path;
+}
+
+// Start-up: parse the file and read every item by position.
+void OpenAndReadAll(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QString path = taskFileOf(n);
+    for (auto _ : state) {
+        TaskFile file;
+        file.OpenTaskFile(path);
+        for (int i = 0; i < file.ItemCount(); ++i)
+            benchmark::DoNotOptimize(file.ReadItem(i));
+    }
+    state.SetComplexityN(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// Every change to a task looks its SID up; the last one is the longest look-up.
+void FindLastSid(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    TaskFile file;
+    file.OpenTaskFile(taskFileOf(n));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(file.FindItemIndex(n));
+    state.SetComplexityN(n);
+}
+
+// Every change rewrites the whole file.
+void SaveWholeFile(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QString copy = folder().filePath(QStringLiteral("save-%1.xml").arg(n));
+    QFile::remove(copy);
+    QFile::copy(taskFileOf(n), copy);
+    TaskFile file;
+    file.OpenTaskFile(copy);
+    for (auto _ : state)
+        file.SaveTaskFile();
+    state.SetComplexityN(n);
+}
+
+} // namespace
+
+BENCHMARK(OpenAndReadAll)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(FindLastSid)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(SaveWholeFile)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);

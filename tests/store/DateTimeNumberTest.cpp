@@ -1,0 +1,242 @@
+#include "DateTimeNumberTest.h"
+
+#include "Clock.h"
+#include "DateTimeNumber.h"
+#include "Failure.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+}
+} // namespace
+
+void DateTimeNumberTest::cleanup()
+{
+    Clock::setSource({});
+}
+
+void DateTimeNumberTest::dayNumbers_data()
+{
+    QTest::addColumn<QDateTime>("dateTime");
+    QTest::addColumn<double>("days");
+    QTest::newRow("epoch") << local(1899, 12, 30) << 0.0;
+    QTest::newRow("day one, 06:00") << local(1899, 12, 31, 6) << 1.25;
+    QTest::newRow("day before epoch, 06:00") << local(1899, 12, 29, 6) << -1.25;
+    QTest::newRow("day before epoch, midnight") << local(1899, 12, 29) << -1.0;
+    QTest::newRow("epoch, 18:00") << local(1899, 12, 30, 18) << 0.75;
+    QTest::newRow("leap day 2024, 18:00") << local(2024, 2, 29, 18) << 45351.75;
+}
+
+void DateTimeNumberTest::dayNumbers()
+{
+    QFETCH(QDateTime, dateTime);
+    QFETCH(double, days);
+    QCOMPARE(DateTimeToNumber(dateTime), days);
+    QCOMPARE(NumberToDateTime(days), dateTime);
+}
+
+void DateTimeNumberTest::milliseconds_surviveNumberAndText()
+{
+    const QList<QDateTime> times = {
+        local(2024, 2, 29, 13, 14, 15, 678), local(2099, 12, 31, 23, 59, 59, 999),
+        local(1850, 6, 15, 13, 14, 15, 1),   local(1899, 12, 29, 23, 59, 59, 999),
+        local(1970, 1, 1, 0, 0, 0, 1),       local(2038, 1, 19, 3, 14, 7, 500),
+    };
+    for (const QDateTime &t : times) {
+        const double days = DateTimeToNumber(t);
+        QCOMPARE(NumberToDateTime(days), t);
+        for (QChar separator : {QLatin1Char('.'), QLatin1Char(',')})
+            QCOMPARE(NumberToDateTime(ParseFloat(FormatFloat(days, separator), separator)), t);
+    }
+    // Just below the next day rounds to its midnight, before the epoch as well.
+    QCOMPARE(NumberToDateTime(45351.9999999999), local(2024, 3, 1));
+    QCOMPARE(NumberToDateTime(-1.9999999999), local(1899, 12, 30));
+    QVERIFY(!NumberToDateTime(std::numeric_limits<double>::quiet_NaN()).isValid());
+}
+
+void DateTimeNumberTest::now_comesFromClock()
+{
+    Clock::setSource([] { return local(2024, 2, 29, 18); });
+    QCOMPARE(Now(), 45351.75);
+}
+
+void DateTimeNumberTest::formatFloat_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("text");
+    const QChar dot(u'.');
+    const QChar comma(u',');
+    QTest::newRow("zero") << 0.0 << dot << "0";
+    QTest::newRow("negative zero") << -0.0 << dot << "0";
+    QTest::newRow("2.25") << 2.25 << dot << "2.25";
+    QTest::newRow("2,25") << 2.25 << comma << "2,25";
+    QTest::newRow("-1.25") << -1.25 << dot << "-1.25";
+    QTest::newRow("whole") << 45351.0 << dot << "45351";
+    QTest::newRow("hundred") << 100.0 << dot << "100";
+    QTest::newRow("a third, 15 digits") << 1.0 / 3 << dot << "0.333333333333333";
+    QTest::newRow("rounded to 15th") << 45351.123456789876 << dot << "45351.1234567899";
+    QTest::newRow("0.0001 fixed") << 0.0001 << dot << "0.0001";
+    QTest::newRow("0.00012345 fixed") << 0.00012345 << dot << "0.00012345";
+    QTest::newRow("0.00002 exponent") << 0.00002 << dot << "2E-5";
+    QTest::newRow("-0.0000125 exponent") << -0.0000125 << comma << "-1,25E-5";
+    QTest::newRow("below 1E15 fixed") << 999999999999999.0 << dot << "999999999999999";
+    QTest::newRow("1E15 exponent") << 1e15 << dot << "1E15";
+    QTest::newRow("rounds up to 1E15") << 999999999999999.9 << dot << "1E15";
+    QTest::newRow("large exponent") << 123456789012345678.0 << dot << "1.23456789012346E17";
+    QTest::newRow("tiny") << 1.5e-300 << dot << "1.5E-300";
+}
+
+void DateTimeNumberTest::formatFloat()
+{
+    QFETCH(double, value);
+    QFETCH(QChar, separator);
+    QFETCH(QString, text);
+    QCOMPARE(FormatFloat(value, separator), text);
+}
+
+void DateTimeNumberTest::parseFloat_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    const QChar dot(u'.');
+    const QChar comma(u',');
+    QTest::newRow("plain") << "45351.75" << dot << true << 45351.75;
+    QTest::newRow("comma") << "45351,75" << comma << true << 45351.75;
+    QTest::newRow("blanks around") << "  2.25  " << dot << true << 2.25;
+    QTest::newRow("signs and exponent") << "-1.5E+3" << dot << true << -1500.0;
+    QTest::newRow("small exponent") << "2E-5" << dot << true << 0.00002;
+    QTest::newRow("lower-case e") << "2,5e2" << comma << true << 250.0;
+    QTest::newRow("no leading digit") << "+.5" << dot << true << 0.5;
+    QTest::newRow("no fraction digits") << "5." << dot << true << 5.0;
+    QTest::newRow("underflow to zero") << "1E-400" << dot << true << 0.0;
+    QTest::newRow("subnormal") << "4.9E-320" << dot << true << 4.9e-320;
+    QTest::newRow("empty") << "" << dot << false << 0.0;
+    QTest::newRow("blank") << " " << dot << false << 0.0;
+    QTest::newRow("other separator") << "45351,75" << dot << false << 0.0;
+    QTest::newRow("full stop where comma") << "45351.75" << comma << false << 0.0;
+    QTest::newRow("thousands separator") << "1,000.5" << dot << false << 0.0;
+    QTest::newRow("two separators") << "1.2.3" << dot << false << 0.0;
+    QTest::newRow("exponent without digits") << "1E" << dot << false << 0.0;
+    QTest::newRow("only exponent") << "E5" << dot << false << 0.0;
+    QTest::newRow("overflow") << "1E400" << dot << false << 0.0;
+    QTest::newRow("NAN") << "NAN" << dot << false << 0.0;
+    QTest::newRow("INF") << "INF" << dot << false << 0.0;
+    QTest::newRow("-INF") << "-INF" << dot << false << 0.0;
+    QTest::newRow("hexadecimal") << "0x10" << dot << false << 0.0;
+    QTest::newRow("tab") << "\t1" << dot << false << 0.0;
+}
+
+void DateTimeNumberTest::parseFloat()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, separator);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    double parsed = -99;
+    QCOMPARE(TryParseFloat(text, &parsed, separator), ok);
+    if (ok)
+        QCOMPARE(parsed, value);
+}
+
+void DateTimeNumberTest::parseInt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("value");
+    QTest::newRow("zero") << "0" << true << 0;
+    QTest::newRow("leading blanks") << "  42" << true << 42;
+    QTest::newRow("plus") << "+7" << true << 7;
+    QTest::newRow("minus") << "-7" << true << -7;
+    QTest::newRow("leading zeros") << "007" << true << 7;
+    QTest::newRow("max") << "2147483647" << true << std::numeric_limits<int>::max();
+    QTest::newRow("min") << "-2147483648" << true << std::numeric_limits<int>::min();
+    QTest::newRow("$ hex") << "$FF" << true << 255;
+    QTest::newRow("0x hex, lower case") << "0x1f" << true << 31;
+    QTest::newRow("0X hex, mixed case") << "0XaBc" << true << 0xABC;
+    QTest::newRow("negative hex") << "-$10" << true << -16;
+    QTest::newRow("32-bit pattern") << "$FFFFFFFF" << true << -1;
+    QTest::newRow("32-bit pattern, min") << "0x80000000" << true << std::numeric_limits<int>::min();
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("blank") << " " << false << 0;
+    QTest::newRow("sign only") << "-" << false << 0;
+    QTest::newRow("above max") << "2147483648" << false << 0;
+    QTest::newRow("below min") << "-2147483649" << false << 0;
+    QTest::newRow("huge") << "99999999999999999999999" << false << 0;
+    QTest::newRow("hex above 32 bits") << "$100000000" << false << 0;
+    QTest::newRow("negated min pattern") << "-$80000000" << false << 0;
+    QTest::newRow("trailing blank") << "12 " << false << 0;
+    QTest::newRow("blank after sign") << "- 5" << false << 0;
+    QTest::newRow("fraction") << "1.0" << false << 0;
+    QTest::newRow("$ alone") << "$" << false << 0;
+    QTest::newRow("0x alone") << "0x" << false << 0;
+    QTest::newRow("bad hex digit") << "$1G" << false << 0;
+    QTest::newRow("non-ASCII digit") << QString::fromUtf8("\xD9\xA3") << false << 0;
+}
+
+void DateTimeNumberTest::parseInt()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(int, value);
+    qint32 parsed = -99;
+    QCOMPARE(TryParseInt(text, &parsed), ok);
+    if (ok)
+        QCOMPARE(parsed, value);
+    const QByteArray utf8 = text.toUtf8();
+    parsed = -99;
+    QCOMPARE(TryParseInt(QByteArrayView(utf8), &parsed), ok);
+    if (ok)
+        QCOMPARE(parsed, value);
+}
+
+void DateTimeNumberTest::failureMessages()
+{
+    try {
+        ParseInt(QStringLiteral("12a"));
+        QFAIL("no failure");
+    } catch (const Failure &f) {
+        QCOMPARE(f.message(), QStringLiteral("'12a' is not a valid integer value"));
+    }
+    try {
+        ParseFloat(QStringLiteral("45351,75"), QLatin1Char('.'));
+        QFAIL("no failure");
+    } catch (const Failure &f) {
+        QCOMPARE(f.message(), QStringLiteral("'45351,75' is not a valid floating point value"));
+    }
+    QCOMPARE(ParseInt(QStringLiteral("-12")), -12);
+    QCOMPARE(ParseFloat(QStringLiteral("1,5"), QLatin1Char(',')), 1.5);
+}
+
+void DateTimeNumberTest::dateTimeText_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<double>("days");
+    QTest::addColumn<QString>("text");
+    const double second = 1.0 / 86400;
+    QTest::newRow("en_US evening") << "en_US" << 45351.75 << "2/29/24 6:00:00 PM";
+    QTest::newRow("de_DE evening") << "de_DE" << 45351.75 << "29.02.24 18:00:00";
+    QTest::newRow("en_US midnight") << "en_US" << 45351.0 << "2/29/24";
+    QTest::newRow("de_DE midnight") << "de_DE" << 45351.0 << "29.02.24";
+    QTest::newRow("one second past midnight")
+        << "en_US" << 45351.0 + second << "2/29/24 12:00:01 AM";
+    QTest::newRow("milliseconds past midnight count as midnight")
+        << "de_DE" << 45351.0 + 0.4 * second << "29.02.24";
+    QTest::newRow("before the epoch") << "de_DE" << -1.25 << "29.12.99 06:00:00";
+}
+
+void DateTimeNumberTest::dateTimeText()
+{
+    QFETCH(QString, locale);
+    QFETCH(double, days);
+    QFETCH(QString, text);
+    QCOMPARE(DateTimeText(days, QLocale(locale)), text);
+}

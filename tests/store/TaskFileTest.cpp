@@ -1,0 +1,382 @@
+#include "TaskFileTest.h"
+
+#include "CommaText.h"
+#include "Failure.h"
+#include "TaskFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QString dataFile(const char *name)
+{
+    return QStringLiteral(KARVEL_STORE_TEST_DATA "/") + QLatin1String(name);
+}
+
+// The fields every item needs but SID and Title.
+const QByteArray OtherFields = "<PID>0</PID><Priority>0</Priority><CreateTime>45351.5</CreateTime>"
+                               "<Content>c</Content><Alarm>FALSE</Alarm><AlarmTime>0</AlarmTime>"
+                               "<DoneTime>0</DoneTime><DeleteTime>0</DeleteTime>";
+
+QByteArray document(const QByteArray &items)
+{
+    return "<?xml version=\"1.0\"?><Todo>" + items + "</Todo>";
+}
+
+QByteArray item(const QByteArray &children)
+{
+    return "<TODOItem>" + children + "</TODOItem>";
+}
+
+QList<qint32> sids(TaskFile &file)
+{
+    QList<qint32> result;
+    for (int i = 0; i < file.ItemCount(); ++i)
+        result << file.ReadItem(i).SID;
+    return result;
+}
+
+} // namespace
+
+void TaskFileTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = m_dir->filePath(QStringLiteral("default.xml"));
+}
+
+void TaskFileTest::cleanup()
+{
+    m_dir.reset();
+}
+
+QString TaskFileTest::writeFixture(const QByteArray &content)
+{
+    QFile file(m_path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+    return m_path;
+}
+
+void TaskFileTest::missingFile_startsEmptyAndWritesOnFirstSave()
+{
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    QCOMPARE(file.ItemCount(), 0);
+    QVERIFY(!QFile::exists(m_path));
+
+    TaskRecord r;
+    r.SID = 1;
+    r.CreateTime = 45351.5;
+    r.Title = "Milk & <eggs>";
+    r.Content = EncodeCommaText({"a b", "c"});
+    r.Alarm = true;
+    r.AlarmTime = 45351.75;
+    file.WriteItem(file.AppendItem(), r);
+
+    QCOMPARE(readAll(m_path),
+             QByteArray("<?xml version=\"1.0\"?><Todo><TODOItem><SID>1</SID><PID>0</PID>"
+                        "<Priority>0</Priority><CreateTime>45351.5</CreateTime>"
+                        "<Title>Milk &amp; &lt;eggs&gt;</Title><Content>\"a b\",c</Content>"
+                        "<Alarm>TRUE</Alarm><AlarmTime>45351.75</AlarmTime><DoneTime>0</DoneTime>"
+                        "<DeleteTime>0</DeleteTime></TODOItem></Todo>"));
+    TaskFile reopened;
+    reopened.OpenTaskFile(m_path);
+    QCOMPARE(reopened.ItemCount(), 1);
+    QCOMPARE(reopened.ReadItem(0), r);
+}
+
+void TaskFileTest::handOrderedFile_keepsChildOrderAndDropsIndentation()
+{
+    writeFixture(readAll(dataFile("hand-ordered.xml")));
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    QCOMPARE(file.ItemCount(), 2);
+
+    TaskRecord first{7,    0,        2, 45350.5, "Call the plumber", "\"first line\",second",
+                     true, 45351.75, 0, 0};
+    const TaskRecord second{9, 3, 0, 45351.0416666667, "   ", "", false, 0, 45352.5, 0};
+    QCOMPARE(file.ReadItem(0), first);
+    QCOMPARE(file.ReadItem(1), second);
+
+    first.Alarm = false;
+    first.DoneTime = 45352.25;
+    file.WriteItem(file.ItemAt(0), first);
+    QCOMPARE(readAll(m_path), readAll(dataFile("hand-ordered-saved.xml")).trimmed());
+
+    TaskFile reopened;
+    reopened.OpenTaskFile(m_path);
+    QCOMPARE(reopened.ReadItem(0), first);
+    QCOMPARE(reopened.ReadItem(1), second); // the title of blanks included
+}
+
+void TaskFileTest::missingContent_readsEmptyAndIsAddedAtTheEnd()
+{
+    const QByteArray children = "<SID>1</SID><PID>0</PID><Priority>0</Priority>"
+                                "<CreateTime>45351.5</CreateTime><Title>t</Title>"
+                                "<Alarm>FALSE</Alarm><AlarmTime>0</AlarmTime>"
+                                "<DoneTime>0</DoneTime><DeleteTime>0</DeleteTime>";
+    writeFixture(document(item(children)));
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    QCOMPARE(file.ReadItem(0).Content, QByteArray());
+    file.SaveTaskFile();
+    QCOMPARE(readAll(m_path), document(item(children + "<Content></Content>")));
+}
+
+void TaskFileTest::alarmText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("alarm");
+    for (const char *text : {"TRUE", "true", "True", "tRuE"})
+        QTest::newRow(text) << QByteArray(text) << true;
+    for (const char *text : {"FALSE", "1", "", " TRUE", "yes"})
+        QTest::newRow(text) << QByteArray(text) << false;
+}
+
+void TaskFileTest::alarmText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, alarm);
+    writeFixture(
+        document(item("<SID>1</SID><Title>t</Title><Alarm>" + text + "</Alarm>" + OtherFields)));
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    QCOMPARE(file.ReadItem(0).Alarm, alarm);
+}
+
+void TaskFileTest::readFailures_data()
+{
+    QTest::addColumn<QByteArray>("items");
+    QTest::addColumn<QString>("message");
+    const QString notText = QStringLiteral("Element does not contain a single text node");
+    const QByteArray title = "<Title>t</Title>";
+    QTest::newRow("missing SID") << item(title + OtherFields) << "'' is not a valid integer value";
+    QTest::newRow("SID not a number")
+        << item("<SID>abc</SID>" + title + OtherFields) << "'abc' is not a valid integer value";
+    QTest::newRow("empty Priority") << item("<SID>1</SID><Priority/>" + title + OtherFields)
+                                    << "'' is not a valid integer value";
+    QTest::newRow("comma as separator")
+        << item("<SID>1</SID>" + title + "<CreateTime>45351,5</CreateTime>" + OtherFields)
+        << "'45351,5' is not a valid floating point value";
+    QTest::newRow("second item fails")
+        << item("<SID>1</SID>" + title + OtherFields) + item("<SID>1.5</SID>" + OtherFields)
+        << "'1.5' is not a valid integer value";
+    QTest::newRow("element inside title")
+        << item("<SID>1</SID><Title>a<b/></Title>" + OtherFields) << notText;
+    QTest::newRow("two elements inside title")
+        << item("<SID>1</SID><Title><a/><b/></Title>" + OtherFields) << notText;
+    QTest::newRow("CDATA title") << item("<SID>1</SID><Title><![CDATA[t]]></Title>" + OtherFields)
+                                 << notText;
+    QTest::newRow("comment inside SID")
+        << item("<SID>1<!-- x --></SID>" + title + OtherFields) << notText;
+    QTest::newRow("comment under the root") << QByteArray("<!-- note -->") << notText;
+    QTest::newRow("processing instruction under the root") << QByteArray("<?note x?>") << notText;
+    QTest::newRow("text under the root") << QByteArray("stray") << notText;
+}
+
+void TaskFileTest::readFailures()
+{
+    QFETCH(QByteArray, items);
+    QFETCH(QString, message);
+    writeFixture(document(items));
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    try {
+        for (int i = 0; i < file.ItemCount(); ++i)
+            file.ReadItem(i);
+        QFAIL("no failure");
+    } catch (const Failure &f) {
+        QCOMPARE(f.message(), message);
+    }
+}
+
+void TaskFileTest::openFailures_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("mismatched end tag, long line")
+        << QByteArray("<?xml version=\"1.0\"?>\n<Todo>\n  <TODOItem><SID>1</SID></TODOItem>\n"
+                      "  <TODOItem><SID>2</SID><Title>A rather long title</Titel></TODOItem>\n"
+                      "</Todo>\n")
+        << "Start-end tags mismatch\nLine: 4\n  <TODOItem><SID>2</SID><Title>A rather ";
+    QTest::newRow("CRLF line ends")
+        << QByteArray("<?xml version=\"1.0\"?>\r\n<Todo>\r\n<TODOItem><SID>1</SID>\r\n")
+        << "Start-end tags mismatch\nLine: 3\n<TODOItem><SID>1</SID>";
+    QTest::newRow("empty file") << QByteArray() << "No document element found\nLine: 1\n";
+    QTest::newRow("not XML") << QByteArray("hello") << "No document element found\nLine: 1\nhello";
+    QTest::newRow("bad character in name")
+        << QByteArray("<Todo>\n<TODOItem><SID>1</SID><&/></TODOItem></Todo>")
+        << "Could not determine tag type\nLine: 2\n<TODOItem><SID>1</SID><&/></TODOItem></T";
+}
+
+void TaskFileTest::openFailures()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    writeFixture(content);
+    TaskFile file;
+    try {
+        file.OpenTaskFile(m_path);
+        QFAIL("no failure");
+    } catch (const Failure &f) {
+        QCOMPARE(f.message(), message);
+    }
+}
+
+void TaskFileTest::unreadableFile_failsWithSystemReason()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("default.xml")));
+    TaskFile file;
+    try {
+        file.OpenTaskFile(m_path);
+        QFAIL("no failure");
+    } catch (const Failure &f) {
+        const QStringList parts = f.message().split(QLatin1Char('\n'));
+        QCOMPARE(parts.size(), 3);
+        QVERIFY(!parts[0].isEmpty());
+        QCOMPARE(parts[1], QStringLiteral("Line: 0"));
+    }
+}
+
+void TaskFileTest::blankTextsBetweenItems_areNoItems()
+{
+    writeFixture("<?xml version=\"1.0\"?>\n<Todo>\n  \n</Todo>\n");
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    QCOMPARE(file.ItemCount(), 0);
+}
+
+void TaskFileTest::controlCharacters_areLeftOut()
+{
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    TaskRecord r;
+    r.SID = 1;
+    r.Title = "a\x01"
+              "b\x0B"
+              "c\td\x7F";
+    r.Content = "\"x\x1Fy\"";
+    file.WriteItem(file.AppendItem(), r);
+
+    QXmlStreamReader xml(readAll(m_path));
+    while (!xml.atEnd())
+        xml.readNext();
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+
+    TaskFile reopened;
+    reopened.OpenTaskFile(m_path);
+    const TaskRecord back = reopened.ReadItem(0);
+    QCOMPARE(back.Title, QByteArray("abc\td\x7F"));
+    QCOMPARE(back.Content, QByteArray("\"xy\""));
+}
+
+void TaskFileTest::longTitle_readsAs255BytesAndStaysWholeInFile()
+{
+    const QByteArray longTitle = QString(300, QChar(0xE9)).toUtf8();
+    writeFixture(document(item("<SID>1</SID><Title>" + longTitle + "</Title>" + OtherFields) +
+                          item("<SID>2</SID><Title>t</Title>" + OtherFields)));
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    const TaskRecord first = file.ReadItem(0);
+    QCOMPARE(first.Title, QString(127, QChar(0xE9)).toUtf8());
+
+    TaskRecord second = file.ReadItem(1);
+    second.Title = "changed";
+    file.WriteItem(file.ItemAt(1), second);
+    QVERIFY(readAll(m_path).contains("<Title>" + longTitle + "</Title>"));
+
+    file.WriteItem(file.ItemAt(0), first);
+    QVERIFY(!readAll(m_path).contains(longTitle));
+}
+
+void TaskFileTest::findItemIndex_findsFirstAndFollowsChanges()
+{
+    QByteArray items;
+    for (const char *sid : {"5", "3", "5", "8"})
+        items += item("<SID>" + QByteArray(sid) + "</SID><Title>" + sid + "</Title>" + OtherFields);
+    writeFixture(document(items));
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    QCOMPARE(sids(file), (QList<qint32>{5, 3, 5, 8}));
+    QCOMPARE(file.FindItemIndex(5), 0);
+    QCOMPARE(file.FindItemIndex(8), 3);
+    QCOMPARE(file.FindItemIndex(4), -1);
+
+    file.RemoveItem(file.FindItemIndex(5));
+    QCOMPARE(file.ItemCount(), 3);
+    QCOMPARE(file.FindItemIndex(5), 1);
+    QCOMPARE(file.ReadItem(0).SID, 3);
+
+    TaskRecord added;
+    added.SID = 9;
+    file.WriteItem(file.AppendItem(), added);
+    QCOMPARE(file.FindItemIndex(9), 3);
+
+    TaskRecord changed = file.ReadItem(1);
+    changed.SID = 11;
+    file.WriteItem(file.ItemAt(1), changed);
+    QCOMPARE(file.FindItemIndex(5), -1);
+    QCOMPARE(file.FindItemIndex(11), 1);
+
+    TaskFile reopened;
+    reopened.OpenTaskFile(m_path);
+    QCOMPARE(sids(reopened), (QList<qint32>{3, 11, 8, 9}));
+}
+
+void TaskFileTest::failedWrite_keepsOldFileWhole()
+{
+    const QByteArray original = readAll(dataFile("hand-ordered.xml"));
+    writeFixture(original);
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    TaskRecord r = file.ReadItem(0);
+    r.Title = "changed";
+
+    // A file size limit makes the write itself fail (the tests run as root, so
+    // permissions would not stop it). SIGXFSZ is ignored so that write() reports EFBIG.
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        file.WriteItem(file.ItemAt(0), r);
+    } catch (const Failure &f) {
+        message = f.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(message, QStringLiteral("File too large"));
+    QCOMPARE(readAll(m_path), original);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("default.xml")});
+}
+
+void TaskFileTest::missingFolder_failsSave()
+{
+    const QString path = m_dir->filePath(QStringLiteral("gone/default.xml"));
+    TaskFile file;
+    file.OpenTaskFile(path);
+    TaskRecord r;
+    r.SID = 1;
+    QVERIFY_THROWS_EXCEPTION(Failure, file.WriteItem(file.AppendItem(), r));
+    QVERIFY(!QFile::exists(path));
+}
