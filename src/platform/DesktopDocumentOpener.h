@@ -1,0 +1,10 @@
+#pragma once
+
+#include "DocumentOpener.h"
+
+// DocumentOpener through QDesktopServices: a text with a URL scheme (https:, mailto:, file:)
+// is opened as an address, anything else as a local path. Returns at once.
+class DesktopDocumentOpener : public DocumentOpener {
+public:
+    void open(const QString &target) override;
+};

@@ -1,0 +1,185 @@
+#include "ProfileFile.h"
+
+#include "Failure.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+constexpr qsizetype MaxValueLength = 2047;
+const QByteArray Bom("\xEF\xBB\xBF");
+
+QByteArray trimBlanks(QByteArray text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && (text.at(begin) == ' ' || text.at(begin) == '\t'))
+        ++begin;
+    while (end > begin && (text.at(end - 1) == ' ' || text.at(end - 1) == '\t'))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool sameName(const QByteArray &stored, const QString &wanted)
+{
+    return QString::fromUtf8(trimBlanks(stored)).compare(wanted.trimmed(), Qt::CaseInsensitive) ==
+           0;
+}
+
+// True for a section header line ("[Name]"), whose name then goes to `name`.
+bool isSectionLine(const QByteArray &line, QByteArray *name = nullptr)
+{
+    const QByteArray text = trimBlanks(line);
+    if (!text.startsWith('['))
+        return false;
+    if (name) {
+        const qsizetype close = text.indexOf(']');
+        *name = trimBlanks(close < 0 ? text.mid(1) : text.mid(1, close - 1));
+    }
+    return true;
+}
+
+// Comment lines and lines without '=' hold no key.
+bool isKeyLine(const QByteArray &line)
+{
+    const QByteArray text = trimBlanks(line);
+    return !text.startsWith(';') && !text.startsWith('[') && text.contains('=');
+}
+} // namespace
+
+ProfileFile::ProfileFile(const QString &path) : m_path(path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray data = file.readAll();
+    // A UTF-8 byte order mark is kept aside so that it does not hide the first line's name.
+    qsizetype start = data.startsWith(Bom) ? Bom.size() : 0;
+    m_bom = data.left(start);
+    bool eolChosen = false;
+    while (start < data.size()) {
+        const qsizetype lf = data.indexOf('\n', start);
+        Line line;
+        if (lf < 0) {
+            line.text = data.mid(start);
+            start = data.size();
+        } else {
+            const bool crlf = lf > start && data.at(lf - 1) == '\r';
+            line.text = data.mid(start, lf - start - (crlf ? 1 : 0));
+            line.eol = crlf ? QByteArray("\r\n") : QByteArray("\n");
+            start = lf + 1;
+            // New lines follow the file's own convention, taken from its first line break.
+            if (!eolChosen) {
+                m_newEol = line.eol;
+                eolChosen = true;
+            }
+        }
+        m_lines.append(line);
+    }
+}
+
+int ProfileFile::findSection(const QString &section) const
+{
+    for (int i = 0; i < m_lines.size(); ++i) {
+        QByteArray name;
+        if (isSectionLine(m_lines.at(i).text, &name) && sameName(name, section))
+            return i;
+    }
+    return -1;
+}
+
+int ProfileFile::findKey(int sectionLine, const QString &key, int *lastKeyLine) const
+{
+    *lastKeyLine = sectionLine;
+    for (int i = sectionLine + 1; i < m_lines.size(); ++i) {
+        const QByteArray &text = m_lines.at(i).text;
+        if (isSectionLine(text))
+            break;
+        if (!isKeyLine(text))
+            continue;
+        if (sameName(text.left(text.indexOf('=')), key))
+            return i;
+        *lastKeyLine = i;
+    }
+    return -1;
+}
+
+QString ProfileFile::readString(const QString &section, const QString &key,
+                                const QString &def) const
+{
+    const int sectionLine = findSection(section);
+    if (sectionLine < 0)
+        return def;
+    int lastKeyLine = 0;
+    const int keyLine = findKey(sectionLine, key, &lastKeyLine);
+    if (keyLine < 0)
+        return def;
+
+    const QByteArray &text = m_lines.at(keyLine).text;
+    QByteArray raw = trimBlanks(text.mid(text.indexOf('=') + 1));
+    if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
+        raw = raw.mid(1, raw.size() - 2);
+    QString value = QString::fromUtf8(raw);
+    if (value.size() > MaxValueLength) {
+        // Never leave half of a surrogate pair at the end.
+        const bool splitsPair = value.at(MaxValueLength - 1).isHighSurrogate();
+        value.truncate(MaxValueLength - (splitsPair ? 1 : 0));
+    }
+    return value;
+}
+
+void ProfileFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    // A line break in the value would start lines of its own, even a section of its own.
+    QString flat = value;
+    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray newValue = flat.toUtf8();
+
+    const int sectionLine = findSection(section);
+    if (sectionLine < 0) {
+        if (!m_lines.isEmpty() && m_lines.last().eol.isEmpty())
+            m_lines.last().eol = m_newEol;
+        m_lines.append({QByteArray("[") + section.toUtf8() + ']', m_newEol});
+        m_lines.append({key.toUtf8() + '=' + newValue, m_newEol});
+        return;
+    }
+
+    int lastKeyLine = 0;
+    const int keyLine = findKey(sectionLine, key, &lastKeyLine);
+    if (keyLine >= 0) {
+        // Keep the key as it is spelt and spaced, and the blanks after '='.
+        QByteArray &text = m_lines[keyLine].text;
+        qsizetype valueStart = text.indexOf('=') + 1;
+        while (valueStart < text.size() &&
+               (text.at(valueStart) == ' ' || text.at(valueStart) == '\t'))
+            ++valueStart;
+        text = text.left(valueStart) + newValue;
+        return;
+    }
+
+    if (m_lines.at(lastKeyLine).eol.isEmpty())
+        m_lines[lastKeyLine].eol = m_newEol;
+    m_lines.insert(lastKeyLine + 1, {key.toUtf8() + '=' + newValue, m_newEol});
+}
+
+void ProfileFile::save()
+{
+    const QString fullPath = QFileInfo(m_path).absoluteFilePath();
+    QByteArray data = m_bom;
+    for (const Line &line : std::as_const(m_lines))
+        data += line.text + line.eol;
+
+    QSaveFile file(fullPath);
+    file.setDirectWriteFallback(false);
+    // Unbuffered: with a buffer, a write that fails while commit() flushes goes unnoticed and
+    // a cut-off file replaces the old one (Qt 6.4); unbuffered, write() reports it here.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw Failure(QStringLiteral("Unable to write to ") + fullPath);
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        throw Failure(QStringLiteral("Unable to write to ") + fullPath);
+    }
+    if (!file.commit())
+        throw Failure(QStringLiteral("Unable to write to ") + fullPath);
+}

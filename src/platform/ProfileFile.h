@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// An INI file read once and written once, behaving like the classic profile functions:
+// section and key names match without regard to ASCII case, the first occurrence wins, and a
+// write touches only the line of its own key, keeping every other byte of the file.
+class ProfileFile {
+public:
+    // Reads the file at `path`; a missing or unreadable file reads as empty.
+    explicit ProfileFile(const QString &path);
+
+    // The value of `key` in `section` with surrounding blanks dropped and one pair of matching
+    // quotes (double or single) stripped, cut to 2047 characters; `def` when the key is absent.
+    QString readString(const QString &section, const QString &key, const QString &def) const;
+
+    // Sets `key` in `section` to `value` in memory: an existing key's line is rewritten in
+    // place, a missing key is added after the last key line of its section, a missing section
+    // is appended at the end of the file. Line breaks in `value` are turned into blanks.
+    void writeString(const QString &section, const QString &key, const QString &value);
+
+    // Writes the file atomically. Throws Failure("Unable to write to <path>") when it cannot;
+    // the file on disk then stays as it was.
+    void save();
+
+    QString path() const { return m_path; }
+
+private:
+    struct Line {
+        QByteArray text; // without its line break
+        QByteArray eol;  // "\r\n", "\n" or empty (last line without a break)
+    };
+    int findSection(const QString &section) const;
+    int findKey(int sectionLine, const QString &key, int *lastKeyLine) const;
+
+    QString m_path;
+    QList<Line> m_lines;
+    QByteArray m_bom;
+    QByteArray m_newEol = "\n";
+};

@@ -1,0 +1,260 @@
+#include "Failure.h"
+#include "ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+} // namespace
+
+class TestProfileFile : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_path = m_dir.filePath(QStringLiteral("karvel.ini"));
+        QFile::remove(m_path);
+    }
+
+    void readString_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+
+        const QByteArray plain = "[Window]\nLeft=12\nTop=34\n[Remind]\nSoundFile=Ding.Wav\n";
+        QTest::newRow("plain") << plain << "Window"
+                               << "Top"
+                               << "34";
+        QTest::newRow("key in other section") << plain << "Remind"
+                                              << "Left"
+                                              << "<def>";
+        QTest::newRow("missing section") << plain << "Title"
+                                         << "Color"
+                                         << "<def>";
+        QTest::newRow("names ignore case") << plain << "wINDOW"
+                                           << "lEFT"
+                                           << "12";
+        QTest::newRow("blanks around names and value")
+            << QByteArray("  [ Title ]  \n\t Color \t=\t 255  \n") << "Title"
+            << "Color"
+            << "255";
+        QTest::newRow("first key wins") << QByteArray("[A]\nk=1\nK=2\n") << "A"
+                                        << "k"
+                                        << "1";
+        QTest::newRow("first section wins") << QByteArray("[A]\nx=0\n[a]\nk=2\n[A]\nk=3\n") << "A"
+                                            << "k"
+                                            << "<def>";
+        QTest::newRow("double quotes stripped") << QByteArray("[A]\nk= \" a b \" \n") << "A"
+                                                << "k"
+                                                << " a b ";
+        QTest::newRow("single quotes stripped") << QByteArray("[A]\nk='x'\n") << "A"
+                                                << "k"
+                                                << "x";
+        QTest::newRow("unmatched quotes kept") << QByteArray("[A]\nk=\"x'\n") << "A"
+                                               << "k"
+                                               << "\"x'";
+        QTest::newRow("lone quote kept") << QByteArray("[A]\nk=\"\n") << "A"
+                                         << "k"
+                                         << "\"";
+        QTest::newRow("empty value is not absent") << QByteArray("[A]\nk=\n") << "A"
+                                                   << "k"
+                                                   << "";
+        QTest::newRow("equals sign in value") << QByteArray("[A]\nk=a=b\n") << "A"
+                                              << "k"
+                                              << "a=b";
+        QTest::newRow("crlf lines") << QByteArray("[A]\r\nk=v\r\nm=w\r\n") << "A"
+                                    << "k"
+                                    << "v";
+        QTest::newRow("last line without break") << QByteArray("[A]\nk=v") << "A"
+                                                 << "k"
+                                                 << "v";
+        QTest::newRow("comment line is no key") << QByteArray("[A]\n;k=1\nk=2\n") << "A"
+                                                << "k"
+                                                << "2";
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[A]\nk=v\n") << "A"
+                                         << "k"
+                                         << "v";
+        QTest::newRow("utf-8 value") << QByteArray("[A]\nk=Gr\xC3\xBC\xC3\x9F\n") << "A"
+                                     << "k" << QStringLiteral("Gr\u00FC\u00DF");
+        QTest::newRow("value cut to 2047")
+            << (QByteArray("[A]\nk=") + QByteArray(3000, 'x') + '\n') << "A"
+            << "k" << QString(2047, QLatin1Char('x'));
+        QTest::newRow("quotes stripped before cut")
+            << (QByteArray("[A]\nk=\"") + QByteArray(2047, 'x') + "\"\n") << "A"
+            << "k" << QString(2047, QLatin1Char('x'));
+    }
+
+    void readString()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        writeAll(m_path, file);
+        const ProfileFile ini(m_path);
+        QCOMPARE(ini.readString(section, key, QStringLiteral("<def>")), expected);
+    }
+
+    void missingFile_readsDefaults_andCreatesNothing()
+    {
+        const ProfileFile ini(m_path);
+        QCOMPARE(
+            ini.readString(QStringLiteral("Window"), QStringLiteral("Left"), QStringLiteral("0")),
+            QStringLiteral("0"));
+        QVERIFY(!QFile::exists(m_path));
+    }
+
+    void save_changesOnlyItsKeys_keepingEveryOtherByte()
+    {
+        const QByteArray before = "; Karvel settings\r\n"
+                                  "\r\n"
+                                  "[window]\r\n"
+                                  "  left = 10 \r\n"
+                                  "Foreign=keep me\r\n"
+                                  "; a comment inside\r\n"
+                                  "\r\n"
+                                  "[Other]\r\n"
+                                  "x=\"quoted\"   \r\n"
+                                  "  odd   spacing  \r\n";
+        writeAll(m_path, before);
+
+        ProfileFile ini(m_path);
+        ini.writeString(QStringLiteral("Window"), QStringLiteral("Left"), QStringLiteral("250"));
+        ini.writeString(QStringLiteral("Window"), QStringLiteral("Top"), QStringLiteral("40"));
+        ini.writeString(QStringLiteral("Remind"), QStringLiteral("PlaySound"), QStringLiteral("T"));
+        ini.writeString(QStringLiteral("Remind"), QStringLiteral("SoundFile"),
+                        QStringLiteral("a\nb"));
+        ini.save();
+
+        // The key keeps its spelling and spacing; a new key follows its section's last key;
+        // a new section goes at the end; new lines use the file's CR LF.
+        const QByteArray after = "; Karvel settings\r\n"
+                                 "\r\n"
+                                 "[window]\r\n"
+                                 "  left = 250\r\n"
+                                 "Foreign=keep me\r\n"
+                                 "Top=40\r\n"
+                                 "; a comment inside\r\n"
+                                 "\r\n"
+                                 "[Other]\r\n"
+                                 "x=\"quoted\"   \r\n"
+                                 "  odd   spacing  \r\n"
+                                 "[Remind]\r\n"
+                                 "PlaySound=T\r\n"
+                                 "SoundFile=a b\r\n";
+        QCOMPARE(readAll(m_path), after);
+
+        const ProfileFile reread(m_path);
+        QCOMPARE(reread.readString(QStringLiteral("Window"), QStringLiteral("Left"), {}),
+                 QStringLiteral("250"));
+        QCOMPARE(reread.readString(QStringLiteral("Remind"), QStringLiteral("SoundFile"), {}),
+                 QStringLiteral("a b"));
+    }
+
+    void save_newFile_usesLfAndOrderOfWriting()
+    {
+        ProfileFile ini(m_path);
+        ini.writeString(QStringLiteral("Window"), QStringLiteral("Left"), QStringLiteral("0"));
+        ini.writeString(QStringLiteral("Title"), QStringLiteral("Backgound"),
+                        QStringLiteral("128"));
+        ini.writeString(QStringLiteral("Window"), QStringLiteral("Top"), QStringLiteral("5"));
+        ini.save();
+        QCOMPARE(readAll(m_path), QByteArray("[Window]\nLeft=0\nTop=5\n[Title]\nBackgound=128\n"));
+    }
+
+    void save_keyAfterHeaderOnly_andLastLineWithoutBreak()
+    {
+        writeAll(m_path, "[A]\n[B]\nk=1");
+        ProfileFile ini(m_path);
+        ini.writeString(QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("x"));
+        ini.writeString(QStringLiteral("B"), QStringLiteral("m"), QStringLiteral("y"));
+        ini.writeString(QStringLiteral("C"), QStringLiteral("o"), QStringLiteral("z"));
+        ini.save();
+        QCOMPARE(readAll(m_path), QByteArray("[A]\nn=x\n[B]\nk=1\nm=y\n[C]\no=z\n"));
+    }
+
+    void save_whenItCannotWrite_throwsAndKeepsOldFile_data()
+    {
+        QTest::addColumn<QString>("relativePath");
+        QTest::newRow("folder missing") << QStringLiteral("missing/karvel.ini");
+        QTest::newRow("directory in place of the file") << QStringLiteral("dir.ini");
+    }
+
+    void save_whenItCannotWrite_throwsAndKeepsOldFile()
+    {
+        QFETCH(QString, relativePath);
+        const QString path = m_dir.filePath(relativePath);
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("dir.ini"))));
+        ProfileFile ini(path);
+        ini.writeString(QStringLiteral("Window"), QStringLiteral("Left"), QStringLiteral("1"));
+        try {
+            ini.save();
+            QFAIL("save() did not throw");
+        } catch (const Failure &failure) {
+            QCOMPARE(failure.message(), QStringLiteral("Unable to write to ") + path);
+        }
+        // Nothing left behind: no file in place of the folder, no temporary file.
+        QVERIFY(!QFileInfo(path).isFile());
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList());
+        QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("dir.ini"))).isDir());
+    }
+
+    void failedWrite_throwsAndLeavesExistingFileWhole()
+    {
+        // Tests run as root, so permissions block nothing: a file size limit makes the
+        // writing itself fail.
+        const QByteArray old = "[Window]\nLeft=7\n";
+        writeAll(m_path, old);
+        ProfileFile ini(m_path);
+        ini.writeString(QStringLiteral("Remind"), QStringLiteral("SoundFile"),
+                        QString(4096, QLatin1Char('x')));
+
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString message;
+        try {
+            ini.save();
+        } catch (const Failure &failure) {
+            message = failure.message();
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(message, QStringLiteral("Unable to write to ") + m_path);
+        QCOMPARE(readAll(m_path), old);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("karvel.ini")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProfileFile)
+#include "test_profile_file.moc"
