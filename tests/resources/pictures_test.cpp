@@ -1,0 +1,190 @@
+#include "Pictures.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+// Share of the clearly opaque pixels whose hue lies within [from, to] degrees
+// (wrapping past 360) and that are saturated enough to count as coloured.
+double hueShare(const QImage &image, int from, int to)
+{
+    int opaque = 0;
+    int matching = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.alpha() < 200)
+                continue;
+            ++opaque;
+            const int hue = colour.hsvHue();
+            const bool inRange = from <= to ? hue >= from && hue <= to : hue >= from || hue <= to;
+            if (colour.hsvSaturationF() > 0.4 && inRange)
+                ++matching;
+        }
+    }
+    return opaque == 0 ? 0.0 : double(matching) / opaque;
+}
+
+int opaquePixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y).alpha() > 0 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class PicturesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyPicture_rendersAtItsSize_data();
+    void everyPicture_rendersAtItsSize();
+    void namesMatchWithoutCase();
+    void unknownNameOrEmptySize_givesNull();
+    void taskPictures_haveTheirColours_data();
+    void taskPictures_haveTheirColours();
+    void blankTaskPicture_isFullyTransparent();
+    void pictures_areAllDifferent();
+    void icons_carryCrispPixmaps();
+    void helpPage_isCopiedAndSelfContained();
+};
+
+void PicturesTest::everyPicture_rendersAtItsSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qreal>("ratio");
+    for (const QString &name : PictureNames()) {
+        QTest::addRow("%s@1x", qPrintable(name)) << name << 1.0;
+        QTest::addRow("%s@2x", qPrintable(name)) << name << 2.0;
+    }
+}
+
+void PicturesTest::everyPicture_rendersAtItsSize()
+{
+    QFETCH(QString, name);
+    QFETCH(qreal, ratio);
+    const QSize logical = PictureSize(name);
+    QVERIFY(logical.isValid());
+
+    const QPixmap pixmap = NamedPixmap(name, logical, ratio);
+    QVERIFY(!pixmap.isNull());
+    QCOMPARE(pixmap.size(), logical * ratio);
+    QCOMPARE(pixmap.devicePixelRatio(), ratio);
+    QCOMPARE(pixmap.deviceIndependentSize().toSize(), logical);
+    // Only the flash-off picture may be empty; every other one draws something.
+    if (name != PictureName::TodoBlank)
+        QVERIFY2(opaquePixels(pixmap.toImage()) >
+                     logical.width() * logical.height() * ratio * ratio / 20,
+                 "picture is (nearly) empty: the resource was not found or did not render");
+}
+
+void PicturesTest::namesMatchWithoutCase()
+{
+    const QImage up = NamedPixmap(PictureName::UpBmp, QSize(16, 16)).toImage();
+    const QImage down = NamedPixmap(PictureName::DownBmp, QSize(16, 16)).toImage();
+    QCOMPARE(NamedPixmap(QStringLiteral("upbmp"), QSize(16, 16)).toImage(), up);
+    QCOMPARE(NamedPixmap(QStringLiteral("UpBmp"), QSize(16, 16)).toImage(), up);
+    QCOMPARE(NamedPixmap(QStringLiteral("DOWNBMP"), QSize(16, 16)).toImage(), down);
+    QCOMPARE(NamedPixmap(QStringLiteral("DownBmp"), QSize(16, 16)).toImage(), down);
+    QCOMPARE(PictureSize(QStringLiteral("banner")), QSize(88, 31));
+    QVERIFY(!NamedPicture(QStringLiteral("btn_new")).isNull());
+}
+
+void PicturesTest::unknownNameOrEmptySize_givesNull()
+{
+    for (const QString &name : {QString(), QStringLiteral("NOPE"), QStringLiteral("UPBMP "),
+                                QStringLiteral("icons/upbmp.svg")}) {
+        QVERIFY(NamedPixmap(name, QSize(16, 16)).isNull());
+        QVERIFY(NamedPicture(name).isNull());
+        QVERIFY(!PictureSize(name).isValid());
+    }
+    QVERIFY(NamedPixmap(PictureName::UpBmp, QSize(0, 16)).isNull());
+    QVERIFY(NamedPixmap(PictureName::UpBmp, QSize(16, 16), 0.0).isNull());
+}
+
+void PicturesTest::taskPictures_haveTheirColours_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("hueFrom");
+    QTest::addColumn<int>("hueTo");
+    QTest::newRow("alarm is red") << PictureName::TodoAlarm << 345 << 15;
+    QTest::newRow("info is blue") << PictureName::TodoInfo << 195 << 240;
+}
+
+void PicturesTest::taskPictures_haveTheirColours()
+{
+    QFETCH(QString, name);
+    QFETCH(int, hueFrom);
+    QFETCH(int, hueTo);
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QImage image = NamedPixmap(name, QSize(16, 16), ratio).toImage();
+        const double share = hueShare(image, hueFrom, hueTo);
+        QVERIFY2(
+            share > 0.6,
+            qPrintable(QStringLiteral("only %1 of the opaque pixels have the hue").arg(share)));
+    }
+}
+
+void PicturesTest::blankTaskPicture_isFullyTransparent()
+{
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QPixmap pixmap = NamedPixmap(PictureName::TodoBlank, QSize(16, 16), ratio);
+        QVERIFY(!pixmap.isNull());
+        QCOMPARE(opaquePixels(pixmap.toImage()), 0);
+    }
+}
+
+void PicturesTest::pictures_areAllDifferent()
+{
+    // Each name must lead to its own drawing, not to a neighbour's file.
+    const QStringList names = PictureNames();
+    QList<QImage> images;
+    for (const QString &name : names)
+        images.append(NamedPixmap(name, QSize(32, 32)).toImage());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        for (qsizetype j = i + 1; j < names.size(); ++j)
+            QVERIFY2(images[i] != images[j],
+                     qPrintable(names[i] + QStringLiteral(" = ") + names[j]));
+}
+
+void PicturesTest::icons_carryCrispPixmaps()
+{
+    const QIcon up = NamedPicture(PictureName::UpBmp);
+    QVERIFY(up.availableSizes().contains(QSize(16, 16)));
+    const QPixmap sharp = up.pixmap(QSize(16, 16), 2.0);
+    QCOMPARE(sharp.size(), QSize(32, 32));
+    QCOMPARE(sharp.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             NamedPixmap(PictureName::UpBmp, QSize(16, 16), 2.0).toImage());
+
+    // The program's icon is drawn afresh at the sizes a desktop asks for.
+    const QIcon app = NamedPicture(PictureName::AppIcon);
+    for (const int side : {16, 22, 32, 48}) {
+        const QPixmap pixmap = app.pixmap(QSize(side, side), 1.0);
+        QCOMPARE(pixmap.size(), QSize(side, side));
+        QCOMPARE(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 NamedPixmap(PictureName::AppIcon, QSize(side, side)).toImage());
+    }
+    QVERIFY(QFile::exists(AppIconPath));
+    QVERIFY(!QIcon(AppIconPath).pixmap(QSize(32, 32)).isNull());
+}
+
+void PicturesTest::helpPage_isCopiedAndSelfContained()
+{
+    QFile file(QStringLiteral(KARVEL_HELP_PAGE));
+    QVERIFY2(file.open(QIODevice::ReadOnly), KARVEL_HELP_PAGE);
+    const QString page = QString::fromUtf8(file.readAll()).toLower();
+    QVERIFY(page.contains(QLatin1String("<title>")));
+    // Opened from disk without a network: no scripts and nothing fetched from elsewhere.
+    for (const char *banned : {"<script", "src=", "<link", "@import", "url("})
+        QVERIFY2(!page.contains(QLatin1String(banned)), banned);
+}
+
+QTEST_MAIN(PicturesTest)
+#include "pictures_test.moc"
