@@ -1,0 +1,472 @@
+#include "Detail.h"
+
+#include "CenterOnScreen.h"
+#include "CommaText.h"
+#include "DateTimeNumber.h"
+#include "Errors.h"
+#include "Failure.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimeEdit>
+
+#include <climits>
+
+namespace {
+
+constexpr int ClientWidth = 321;
+constexpr int TopStrip = 9;
+constexpr int MaxTextChars = 255;
+constexpr int BoxLeft = 80;
+constexpr int BoxWidth = 233;
+
+// The long time format without its time-zone part ("h:mm:ss AP t" -> "h:mm:ss AP").
+QString TimeFormatWithoutZone(const QLocale &locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            result += c;
+    }
+    return result.simplified();
+}
+
+QWidget *MakePanel(QWidget *parent, const char *name, int height)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->resize(ClientWidth, height);
+    return panel;
+}
+
+void MakeLabel(QWidget *panel, const char *text, int top)
+{
+    auto *label = new QLabel(QString::fromLatin1(text), panel);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(0, top, BoxLeft - 6, 21);
+}
+
+QLineEdit *MakeTimeBox(QWidget *panel, const char *name)
+{
+    auto *box = new QLineEdit(panel);
+    box->setObjectName(QLatin1String(name));
+    box->setReadOnly(true);
+    box->setGeometry(BoxLeft, 2, BoxWidth, 21);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    box->setPalette(palette);
+    return box;
+}
+
+QPushButton *MakeButton(QWidget *panel, const char *name, const char *text, QRect geometry)
+{
+    auto *button = new QPushButton(QString::fromLatin1(text), panel);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    // Only bOk reacts to Enter, and only while it is shown: a focused button must not
+    // turn into the default button.
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_maxSid([] { return 0; })
+{
+    setObjectName(QStringLiteral("frmDetail"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QFont dialogFont(QStringLiteral("Tahoma"));
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
+
+    pCreate = MakePanel(this, "pCreate", 25);
+    MakeLabel(pCreate, "Create time:", 2);
+    CreateTime = MakeTimeBox(pCreate, "CreateTime");
+
+    pDone = MakePanel(this, "pDone", 24);
+    MakeLabel(pDone, "Done time:", 2);
+    DoneTime = MakeTimeBox(pDone, "DoneTime");
+
+    pDelete = MakePanel(this, "pDelete", 24);
+    MakeLabel(pDelete, "Deleted time:", 2);
+    DeletedTime = MakeTimeBox(pDelete, "DeletedTime");
+
+    pMain = MakePanel(this, "pMain", 191);
+    MakeLabel(pMain, "Title:", 2);
+    Title = new QLineEdit(pMain);
+    Title->setObjectName(QStringLiteral("Title"));
+    Title->setMaxLength(MaxTextChars);
+    Title->setGeometry(BoxLeft, 2, BoxWidth, 21);
+    MakeLabel(pMain, "Comment:", 28);
+    Desc = new QPlainTextEdit(pMain);
+    Desc->setObjectName(QStringLiteral("Desc"));
+    Desc->setGeometry(BoxLeft, 28, BoxWidth, 105);
+    Desc->setTabChangesFocus(true);
+    cbWordwrap = new QCheckBox(QStringLiteral("Word wrap"), pMain);
+    cbWordwrap->setObjectName(QStringLiteral("cbWordwrap"));
+    cbWordwrap->setGeometry(4, 52, BoxLeft - 6, 17);
+    cbWordwrap->setChecked(true);
+    auto *alarmFrame = new QFrame(pMain);
+    alarmFrame->setFrameShape(QFrame::Box);
+    alarmFrame->setFrameShadow(QFrame::Sunken);
+    alarmFrame->setGeometry(BoxLeft, 147, BoxWidth, 40);
+    Alarm = new QCheckBox(QStringLiteral("Remind me at:"), pMain);
+    Alarm->setObjectName(QStringLiteral("Alarm"));
+    Alarm->setGeometry(BoxLeft + 8, 139, 100, 17);
+    Alarm->setAutoFillBackground(true);
+    Alarm->raise();
+    AlarmDate = new QDateEdit(pMain);
+    AlarmDate->setObjectName(QStringLiteral("AlarmDate"));
+    AlarmDate->setCalendarPopup(true);
+    AlarmDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    AlarmDate->setMaximumDate(QDate(2100, 1, 1));
+    AlarmDate->setGeometry(BoxLeft + 8, 160, 104, 21);
+    AlarmTime = new QTimeEdit(pMain);
+    AlarmTime->setObjectName(QStringLiteral("AlarmTime"));
+    AlarmTime->setDisplayFormat(TimeFormatWithoutZone(QLocale()));
+    AlarmTime->setGeometry(BoxLeft + 118, 160, 107, 21);
+
+    pAlarm = MakePanel(this, "pAlarm", 64);
+    bDone = MakeButton(pAlarm, "bDone", "Have done it!", {8, 5, 97, 25});
+    bKeep = MakeButton(pAlarm, "bKeep", "Keep it!", {112, 5, 97, 25});
+    bDelete = MakeButton(pAlarm, "bDelete", "Delete it!", {216, 5, 97, 25});
+    bRemind = MakeButton(pAlarm, "bRemind", "Remind me again in", {8, 35, 145, 25});
+    cbTimes = new QComboBox(pAlarm);
+    cbTimes->setObjectName(QStringLiteral("cbTimes"));
+    cbTimes->setEditable(false);
+    cbTimes->setGeometry(160, 37, 153, 21);
+
+    pButton = MakePanel(this, "pButton", 34);
+    bOk = MakeButton(pButton, "bOk", "&Ok", {158, 5, 75, 25});
+    bOk->setDefault(true);
+    bCancel = MakeButton(pButton, "bCancel", "&Cancel", {238, 5, 75, 25});
+
+    connect(bOk, &QPushButton::clicked, this, &TfrmDetail::bOkClick);
+    connect(bCancel, &QPushButton::clicked, this, &TfrmDetail::bCancelClick);
+    connect(bDone, &QPushButton::clicked, this, &TfrmDetail::bDoneClick);
+    connect(bKeep, &QPushButton::clicked, this, &TfrmDetail::bKeepClick);
+    connect(bDelete, &QPushButton::clicked, this, &TfrmDetail::bDeleteClick);
+    connect(bRemind, &QPushButton::clicked, this, &TfrmDetail::bRemindClick);
+    connect(cbWordwrap, &QCheckBox::clicked, this, &TfrmDetail::ApplyWordWrap);
+    // The dialog sets these boxes with their signals blocked, so only the user's changes
+    // arrive here.
+    connect(AlarmDate, &QDateEdit::dateChanged, Alarm, [this] { Alarm->setChecked(true); });
+    connect(AlarmTime, &QTimeEdit::timeChanged, Alarm, [this] { Alarm->setChecked(true); });
+    connect(Desc, &QPlainTextEdit::textChanged, this, &TfrmDetail::LimitDescLength);
+
+    FormCreate();
+    ShowPanels(PanelCreate | PanelDone | PanelDelete | PanelMain | PanelButton | PanelAlarm);
+    ApplyWordWrap();
+}
+
+void TfrmDetail::FormCreate()
+{
+    cbTimes->clear();
+    for (const SnoozeInterval &interval : SnoozeIntervals)
+        cbTimes->addItem(QString::fromLatin1(interval.Caption), interval.Minutes);
+    cbTimes->setCurrentIndex(0);
+}
+
+void TfrmDetail::setMaxSidSource(std::function<qint32()> source)
+{
+    m_maxSid = source ? std::move(source) : [] { return 0; };
+}
+
+void TfrmDetail::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmDetail::FormShow()
+{
+    CenterOnScreen(this);
+    ApplyWordWrap();
+    const double offered = Now() + DefaultReminderOffset;
+
+    switch (OpenMode) {
+    case ModeCreate:
+        ShowPanels(PanelMain | PanelButton);
+        setWindowTitle(QString::fromLatin1(Msg::CaptionCreate));
+        Title->clear();
+        {
+            const QSignalBlocker blocker(Desc);
+            Desc->clear();
+        }
+        Alarm->setChecked(false);
+        SetReminderControls(offered);
+        SetEditable(true);
+        break;
+    case ModeModify:
+        ShowPanels(PanelCreate | PanelMain | PanelButton);
+        setWindowTitle(QString::fromLatin1(Msg::CaptionModify));
+        LoadFromRecord();
+        if (!Alarm->isChecked())
+            SetReminderControls(offered);
+        SetEditable(true);
+        break;
+    case ModeViewDone:
+        ShowPanels(PanelCreate | PanelDone | PanelMain | PanelButton);
+        setWindowTitle(QString::fromLatin1(Msg::CaptionModify));
+        LoadFromRecord();
+        SetEditable(false);
+        break;
+    case ModeRemind:
+        ShowPanels(PanelCreate | PanelMain | PanelAlarm);
+        setWindowTitle(QString::fromLatin1(Msg::CaptionRemind));
+        LoadFromRecord();
+        SetEditable(false);
+        break;
+    default:
+        throw Failure(QStringLiteral("Inner Error:Unknow Open Type"));
+    }
+}
+
+void TfrmDetail::ShowPanels(int mask)
+{
+    // Fixed order from top to bottom, each with its mask bit.
+    const std::array<std::pair<QWidget *, int>, 6> stack{{{pCreate, PanelCreate},
+                                                          {pDone, PanelDone},
+                                                          {pDelete, PanelDelete},
+                                                          {pMain, PanelMain},
+                                                          {pAlarm, PanelAlarm},
+                                                          {pButton, PanelButton}}};
+    int top = TopStrip;
+    for (const auto &[panel, bit] : stack) {
+        const bool shown = (mask & bit) != 0;
+        panel->setVisible(shown);
+        if (!shown)
+            continue;
+        panel->move(0, top);
+        top += panel->height();
+    }
+    pAlarm->setEnabled((mask & PanelAlarm) != 0);
+    pButton->setEnabled((mask & PanelButton) != 0);
+    if (minimumSize() != QSize(ClientWidth, top) || maximumSize() != QSize(ClientWidth, top))
+        setFixedSize(ClientWidth, top);
+}
+
+void TfrmDetail::SetEditable(bool editable)
+{
+    Title->setReadOnly(!editable);
+    Desc->setReadOnly(!editable);
+    const QPalette standard = palette();
+    const QColor background = standard.color(editable ? QPalette::Base : QPalette::Button);
+    for (QWidget *box : {static_cast<QWidget *>(Title), static_cast<QWidget *>(Desc)}) {
+        QPalette boxPalette = box->palette();
+        boxPalette.setColor(QPalette::Base, background);
+        box->setPalette(boxPalette);
+    }
+    Alarm->setEnabled(editable);
+    AlarmDate->setEnabled(editable);
+    AlarmTime->setEnabled(editable);
+}
+
+void TfrmDetail::SetReminderControls(double dayNumber)
+{
+    const QDateTime moment = NumberToDateTime(dayNumber);
+    const QSignalBlocker dateBlocker(AlarmDate);
+    const QSignalBlocker timeBlocker(AlarmTime);
+    AlarmDate->setDate(moment.date());
+    AlarmTime->setTime(moment.time());
+}
+
+void TfrmDetail::LoadFromRecord()
+{
+    CreateTime->setText(DateTimeText(EditedTask.CreateTime));
+    DoneTime->setText(DateTimeText(EditedTask.DoneTime));
+    DeletedTime->setText(DateTimeText(EditedTask.DeleteTime));
+    Title->setText(FromAnsi(EditedTask.Title));
+    // Every line ends in a line break, so that the box reports the same lines back.
+    QString text;
+    for (const QByteArray &line : DecodeCommaText(EditedTask.Content))
+        text += FromAnsi(line) + QLatin1Char('\n');
+    {
+        const QSignalBlocker blocker(Desc);
+        Desc->setPlainText(text);
+    }
+    Alarm->setChecked(EditedTask.Alarm);
+    SetReminderControls(EditedTask.AlarmTime);
+}
+
+void TfrmDetail::StoreToRecord()
+{
+    EditedTask.Title = ToAnsi(Title->text());
+    EditedTask.Content = CutBytes(EncodeCommaText(commentLines()));
+    EditedTask.Alarm = Alarm->isChecked();
+    EditedTask.AlarmTime = ChosenReminderTime();
+}
+
+double TfrmDetail::ChosenReminderTime() const
+{
+    return DateTimeToNumber(QDateTime(AlarmDate->date(), AlarmTime->time()));
+}
+
+bool TfrmDetail::ValidateInput()
+{
+    if (Title->text().isEmpty()) {
+        ShowInfo(QString::fromLatin1(Msg::TitleBlank));
+        return false;
+    }
+    const double chosen = ChosenReminderTime();
+    if (!Alarm->isChecked())
+        return true;
+    if (Now() >= chosen) {
+        ShowInfo(QString::fromLatin1(Msg::ReminderInPast));
+        return false;
+    }
+    return true;
+}
+
+void TfrmDetail::ApplyWordWrap()
+{
+    if (cbWordwrap->isChecked()) {
+        Desc->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        Desc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Always shown, so the width at which lines wrap never depends on the text.
+        Desc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    } else {
+        Desc->setLineWrapMode(QPlainTextEdit::NoWrap);
+        Desc->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        Desc->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+}
+
+QList<QByteArray> TfrmDetail::commentLines() const
+{
+    // A box that has never been shown still waits for its first resize events, and until
+    // its viewport gets one the text is laid out without any wrapping width. Qt delivers
+    // them only at showing time, so deliver them now: the box's own places its viewport, the
+    // viewport's sets the wrapping width.
+    for (QWidget *widget : {static_cast<QWidget *>(Desc), Desc->viewport()}) {
+        if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+            QResizeEvent resize(widget->size(), QSize());
+            QCoreApplication::sendEvent(widget, &resize);
+        }
+    }
+    const QTextDocument *document = Desc->document();
+    const bool wrapped = Desc->lineWrapMode() != QPlainTextEdit::NoWrap;
+    QList<QByteArray> lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (!block.next().isValid() && text.isEmpty())
+            break; // the empty line after the last line break
+        if (!wrapped) {
+            lines.append(ToAnsi(text, INT_MAX));
+            continue;
+        }
+        // Asking for the block's rectangle lays it out at the box's current width.
+        document->documentLayout()->blockBoundingRect(block);
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.append(ToAnsi(text.mid(line.textStart(), line.textLength()), INT_MAX));
+        }
+    }
+    return lines;
+}
+
+void TfrmDetail::LimitDescLength()
+{
+    // The box takes at most 255 characters from the user: what was just typed or pasted
+    // beyond that is taken away again.
+    int excess = Desc->toPlainText().size() - MaxTextChars;
+    if (excess <= 0)
+        return;
+    const QSignalBlocker blocker(Desc);
+    QTextCursor cursor = Desc->textCursor();
+    if (cursor.position() < excess)
+        cursor.movePosition(QTextCursor::End);
+    cursor.clearSelection();
+    cursor.setPosition(cursor.position() - excess, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    Desc->setTextCursor(cursor);
+}
+
+void TfrmDetail::bOkClick()
+{
+    switch (OpenMode) {
+    case ModeCreate:
+        if (!ValidateInput())
+            return;
+        EditedTask.SID = m_maxSid() + 1;
+        EditedTask.PID = 0;
+        EditedTask.Priority = 0;
+        EditedTask.DoneTime = 0;
+        EditedTask.DeleteTime = 0;
+        EditedTask.CreateTime = Now();
+        StoreToRecord();
+        break;
+    case ModeModify:
+        if (!ValidateInput())
+            return;
+        StoreToRecord();
+        break;
+    default:
+        break;
+    }
+    done(ResultOk);
+}
+
+void TfrmDetail::bCancelClick()
+{
+    done(ResultCancel);
+}
+
+void TfrmDetail::bDoneClick()
+{
+    done(ResultDone);
+}
+
+void TfrmDetail::bKeepClick()
+{
+    done(ResultKeep);
+}
+
+void TfrmDetail::bDeleteClick()
+{
+    done(ResultDelete);
+}
+
+void TfrmDetail::bRemindClick()
+{
+    const int minutes = cbTimes->currentData().toInt();
+    EditedTask.AlarmTime = minutes / 24.0 / 60.0 + Now();
+    done(ResultRemindAgain);
+}
+
+void TfrmDetail::reject()
+{
+    // Esc (with Cancel shown) and the close box both end as Cancel.
+    done(ResultCancel);
+}
+
+void TfrmDetail::keyPressEvent(QKeyEvent *event)
+{
+    // Esc belongs to the Cancel button, which cannot be reached while its panel is hidden.
+    if (event->key() == Qt::Key_Escape && !pButton->isEnabled()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "TaskRecord.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimeEdit;
+
+// One row of the snooze list: its caption and the minutes it stands for.
+struct SnoozeInterval {
+    const char *Caption;
+    int Minutes;
+};
+
+inline constexpr std::array<SnoozeInterval, 13> SnoozeIntervals{{
+    {"1 Minute", 1},
+    {"5 Minutes", 5},
+    {"10 Minutes", 10},
+    {"30 Minutes", 30},
+    {"1 Hour", 60},
+    {"2 Hours", 120},
+    {"5 Hours", 300},
+    {"1 Day", 1440},
+    {"2 Days", 2880},
+    {"5 Days", 7200},
+    {"7 Days", 10080},
+    {"10 Days", 14400},
+    {"30 Days", 43200},
+}};
+
+// What the dialog offers as reminder time where none is set: now plus this many days
+// (299.9808 seconds, deliberately not exactly five minutes).
+inline constexpr double DefaultReminderOffset = 0.003472;
+
+// The item editor: creates, edits, shows and answers one task. The caller fills OpenMode and
+// EditedTask, runs exec() and reads EditedTask back. exec() returns one of the Result values.
+class TfrmDetail : public QDialog {
+    Q_OBJECT
+
+public:
+    enum Mode : quint8 { ModeCreate = 0, ModeModify = 1, ModeViewDone = 3, ModeRemind = 5 };
+    enum Result {
+        ResultOk = 1,
+        ResultCancel = 2,
+        ResultDone = 3,
+        ResultKeep = 4,
+        ResultDelete = 5,
+        ResultRemindAgain = 6
+    };
+    // Bits of the ShowPanels mask.
+    enum Panel {
+        PanelCreate = 1,
+        PanelDone = 2,
+        PanelDelete = 4,
+        PanelMain = 8,
+        PanelButton = 16,
+        PanelAlarm = 32
+    };
+
+    explicit TfrmDetail(QWidget *parent = nullptr);
+
+    quint8 OpenMode = ModeCreate;
+    TaskRecord EditedTask;
+
+    // Where a new task's SID comes from: the new SID is the source's value plus one.
+    void setMaxSidSource(std::function<qint32()> source);
+
+    // Lays the dialog out for OpenMode and fills it; runs at every showing. Throws
+    // Failure("Inner Error:Unknow Open Type") for a mode other than 0, 1, 3 and 5, after
+    // centring, re-wrapping and taking the time, before any panel or field is touched.
+    void FormShow();
+
+    // Shows exactly the panels of the mask in their fixed order; the client height becomes
+    // 9 plus their heights. Hidden button panels are also disabled.
+    void ShowPanels(int mask);
+    // Title, comment and reminder controls editable (true) or shown read-only (false).
+    void SetEditable(bool editable);
+    // EditedTask into the controls; does not tick "Remind me at:".
+    void LoadFromRecord();
+    // The controls into EditedTask's Title, Content, Alarm and AlarmTime (texts cut to
+    // 255 bytes without splitting a character).
+    void StoreToRecord();
+    // True when the input may be stored; otherwise shows why and returns false.
+    bool ValidateInput();
+    // Wrap the comment at the box's width ("Word wrap" ticked) or let lines run on.
+    void ApplyWordWrap();
+
+    // The comment box's lines as it shows them: with "Word wrap" ticked every displayed
+    // piece of a wrapped line counts; an empty line after the last line break does not.
+    QList<QByteArray> commentLines() const;
+    // The chosen reminder time: the date of AlarmDate with the time of day of AlarmTime.
+    double ChosenReminderTime() const;
+
+    // The handlers of the buttons.
+    void bOkClick();
+    void bCancelClick();
+    void bDoneClick();
+    void bKeepClick();
+    void bDeleteClick();
+    void bRemindClick();
+
+    void reject() override;
+
+    QWidget *pCreate;
+    QWidget *pDone;
+    QWidget *pDelete;
+    QWidget *pMain;
+    QWidget *pAlarm;
+    QWidget *pButton;
+    QLineEdit *CreateTime;
+    QLineEdit *DoneTime;
+    QLineEdit *DeletedTime;
+    QLineEdit *Title;
+    QPlainTextEdit *Desc;
+    QCheckBox *cbWordwrap;
+    QCheckBox *Alarm;
+    QDateEdit *AlarmDate;
+    QTimeEdit *AlarmTime;
+    QPushButton *bDone;
+    QPushButton *bKeep;
+    QPushButton *bDelete;
+    QPushButton *bRemind;
+    QComboBox *cbTimes;
+    QPushButton *bOk;
+    QPushButton *bCancel;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FormCreate();
+    void SetReminderControls(double dayNumber);
+    void LimitDescLength();
+
+    std::function<qint32()> m_maxSid;
+};

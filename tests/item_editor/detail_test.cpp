@@ -1,0 +1,564 @@
+#include "Detail.h"
+
+#include "Clock.h"
+#include "CommaText.h"
+#include "DateTimeNumber.h"
+#include "Errors.h"
+#include "Failure.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// One millisecond as a day number, the resolution of the date and time boxes.
+constexpr double OneMs = 1.0 / 86400000;
+
+// Presses OK on the message box that the next step opens and keeps its text. The timer
+// dies with `guard`, so a check that opens no box leaves nothing behind.
+void answerMessage(QObject *guard, QString *text)
+{
+    QTimer::singleShot(0, guard, [text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        *text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+// Runs the dialog modally; `action` runs once it is up. A check failing inside `action`
+// closes the dialog, so the test ends instead of waiting forever.
+int runModal(TfrmDetail &dialog, std::function<void()> action)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, action] {
+        if (dialog.isVisible())
+            action();
+        if (dialog.isVisible() && QTest::currentTestFailed())
+            dialog.done(-1);
+    });
+    return dialog.exec();
+}
+
+TaskRecord sampleTask()
+{
+    TaskRecord task;
+    task.SID = 7;
+    task.PID = 3;
+    task.Priority = 2;
+    task.CreateTime = 45000.5;
+    task.Title = "Call the plumber";
+    task.Content = EncodeCommaText({"first line", "second"});
+    task.Alarm = true;
+    task.AlarmTime = 45362.75;
+    task.DoneTime = 0;
+    task.DeleteTime = 0;
+    return task;
+}
+
+} // namespace
+
+class DetailTest : public QObject {
+    Q_OBJECT
+
+private:
+    QDateTime m_now{QDate(2024, 3, 10), QTime(14, 30, 15)};
+    std::unique_ptr<TfrmDetail> m_dialog;
+
+    double now() const { return DateTimeToNumber(m_now); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_now = QDateTime(QDate(2024, 3, 10), QTime(14, 30, 15));
+        Clock::setSource([this] { return m_now; });
+        m_dialog = std::make_unique<TfrmDetail>();
+        m_dialog->setMaxSidSource([] { return 41; });
+    }
+
+    void cleanup()
+    {
+        while (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+        m_dialog.reset();
+        Clock::setSource({});
+    }
+
+    void newDialog_startsWithEveryPanelWrapAndFirstInterval()
+    {
+        TfrmDetail &d = *m_dialog;
+        QCOMPARE(d.size(), QSize(321, 371));
+        QCOMPARE(d.minimumSize(), d.maximumSize());
+        QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(d.cbWordwrap->isChecked());
+        QCOMPARE(d.cbTimes->count(), 13);
+        QCOMPARE(d.cbTimes->currentIndex(), 0);
+        QCOMPARE(d.cbTimes->currentText(), QStringLiteral("1 Minute"));
+        QCOMPARE(d.cbTimes->itemText(12), QStringLiteral("30 Days"));
+        QCOMPARE(d.cbTimes->itemData(12).toInt(), 43200);
+        QCOMPARE(d.AlarmDate->maximumDate(), QDate(2100, 1, 1));
+        QVERIFY(d.AlarmDate->calendarPopup());
+        QCOMPARE(d.AlarmTime->displayFormat(), QStringLiteral("h:mm:ss AP"));
+        QVERIFY(d.CreateTime->isReadOnly());
+        QCOMPARE(d.CreateTime->palette().color(QPalette::Base),
+                 d.palette().color(QPalette::Button));
+    }
+
+    void formShow_laysOutEachMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<QWidget * TfrmDetail::*>>("panels");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("editable");
+        using P = QList<QWidget * TfrmDetail::*>;
+        QTest::newRow("create") << 0 << P{&TfrmDetail::pMain, &TfrmDetail::pButton} << 234
+                                << "Create" << true;
+        QTest::newRow("modify") << 1
+                                << P{&TfrmDetail::pCreate, &TfrmDetail::pMain, &TfrmDetail::pButton}
+                                << 259 << "Modify" << true;
+        QTest::newRow("view done")
+            << 3
+            << P{&TfrmDetail::pCreate, &TfrmDetail::pDone, &TfrmDetail::pMain, &TfrmDetail::pButton}
+            << 283 << "Modify" << false;
+        QTest::newRow("remind") << 5
+                                << P{&TfrmDetail::pCreate, &TfrmDetail::pMain, &TfrmDetail::pAlarm}
+                                << 289 << "Remind" << false;
+    }
+
+    void formShow_laysOutEachMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(QList<QWidget * TfrmDetail::*>, panels);
+        QFETCH(int, height);
+        QFETCH(QString, caption);
+        QFETCH(bool, editable);
+        TfrmDetail &d = *m_dialog;
+        d.EditedTask = sampleTask();
+        d.OpenMode = quint8(mode);
+        d.show(); // runs FormShow
+
+        QCOMPARE(d.size(), QSize(321, height));
+        QCOMPARE(d.windowTitle(), caption);
+        const QList<QWidget * TfrmDetail::*> all{&TfrmDetail::pCreate, &TfrmDetail::pDone,
+                                                 &TfrmDetail::pDelete, &TfrmDetail::pMain,
+                                                 &TfrmDetail::pAlarm,  &TfrmDetail::pButton};
+        int top = 9;
+        for (QWidget *TfrmDetail::*member : all) {
+            QWidget *panel = d.*member;
+            const bool expected = panels.contains(member);
+            QCOMPARE(panel->isVisible(), expected);
+            if (!expected)
+                continue;
+            QCOMPARE(panel->y(), top); // stacked in the fixed order, no gaps
+            top += panel->height();
+        }
+        QCOMPARE(top, height);
+        QCOMPARE(d.pButton->isEnabled(), panels.contains(&TfrmDetail::pButton));
+        QCOMPARE(d.pAlarm->isEnabled(), panels.contains(&TfrmDetail::pAlarm));
+        QCOMPARE(d.Title->isReadOnly(), !editable);
+        QCOMPARE(d.Desc->isReadOnly(), !editable);
+        QCOMPARE(d.AlarmTime->isEnabled(), editable);
+        QCOMPARE(d.Desc->palette().color(QPalette::Base),
+                 d.palette().color(editable ? QPalette::Base : QPalette::Button));
+        QVERIFY(d.cbWordwrap->isEnabled());
+        if (mode != 0)
+            QCOMPARE(d.Title->text(), QStringLiteral("Call the plumber"));
+        d.done(2);
+    }
+
+    void formShow_centresByPreviousSizeAndKeepsTop()
+    {
+        TfrmDetail &d = *m_dialog;
+        const QRect screen = QApplication::primaryScreen()->geometry();
+        d.OpenMode = 0;
+        d.FormShow();
+        QCOMPARE(d.pos(), QPoint((screen.width() - 321) / 2, (screen.height() - 371) / 2));
+        QCOMPARE(d.height(), 234);
+        d.FormShow();
+        QCOMPARE(d.pos(), QPoint((screen.width() - 321) / 2, (screen.height() - 234) / 2));
+    }
+
+    void formShow_unknownModeFailsBeforeTouchingTheDialog()
+    {
+        TfrmDetail &d = *m_dialog;
+        d.EditedTask = sampleTask();
+        d.OpenMode = 5;
+        d.FormShow();
+        d.OpenMode = 2;
+        try {
+            d.FormShow();
+            QFAIL("no failure raised");
+        } catch (const Failure &failure) {
+            QCOMPARE(failure.message(), QStringLiteral("Inner Error:Unknow Open Type"));
+        }
+        QCOMPARE(d.windowTitle(), QStringLiteral("Remind"));
+        QCOMPARE(d.height(), 289);
+        QVERIFY(d.pAlarm->isVisibleTo(&d));
+    }
+
+    void validateInput_reportsFirstFailingCheck_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("armed");
+        QTest::addColumn<int>("secondsFromNow");
+        QTest::addColumn<QString>("message");
+        const QString blank = QString::fromLatin1(Msg::TitleBlank);
+        const QString past = QString::fromLatin1(Msg::ReminderInPast);
+        QTest::newRow("empty title before past reminder") << "" << true << -60 << blank;
+        QTest::newRow("empty title, unarmed") << "" << false << 600 << blank;
+        QTest::newRow("blanks are a title") << "   " << false << 600 << QString();
+        QTest::newRow("armed, past") << "x" << true << -1 << past;
+        QTest::newRow("armed, this very second") << "x" << true << 0 << past;
+        QTest::newRow("armed, next second") << "x" << true << 1 << QString();
+        QTest::newRow("unarmed, past") << "x" << false << -86400 << QString();
+    }
+
+    void validateInput_reportsFirstFailingCheck()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, armed);
+        QFETCH(int, secondsFromNow);
+        QFETCH(QString, message);
+        TfrmDetail &d = *m_dialog;
+        d.OpenMode = 0;
+        d.FormShow();
+        d.Title->setText(title);
+        const QDateTime at = m_now.addSecs(secondsFromNow);
+        d.AlarmDate->setDate(at.date());
+        d.AlarmTime->setTime(at.time());
+        d.Alarm->setChecked(armed); // after the boxes, whose change ticks it
+
+        QObject guard;
+        QString shown;
+        answerMessage(&guard, &shown);
+        QCOMPARE(d.ValidateInput(), message.isEmpty());
+        QCOMPARE(shown, message);
+    }
+
+    void okInCreate_fillsNewTaskWithOfferedReminder()
+    {
+        TfrmDetail &d = *m_dialog;
+        d.EditedTask = sampleTask();
+        d.EditedTask.DoneTime = 45001;
+        d.EditedTask.DeleteTime = 45002;
+        d.OpenMode = 0;
+        const int result = runModal(d, [&] {
+            QCOMPARE(d.Title->text(), QString());
+            QCOMPARE(d.Desc->toPlainText(), QString());
+            QVERIFY(!d.Alarm->isChecked());
+            QTest::keyClicks(d.Title, QStringLiteral("Buy milk"));
+            m_now = m_now.addSecs(30); // the task is created later than the dialog opened
+            QTest::keyClick(d.Title, Qt::Key_Return);
+        });
+        QCOMPARE(result, 1);
+        const TaskRecord &t = d.EditedTask;
+        QCOMPARE(t.SID, 42);
+        QCOMPARE(t.PID, 0);
+        QCOMPARE(t.Priority, 0);
+        QCOMPARE(t.DoneTime, 0.0);
+        QCOMPARE(t.DeleteTime, 0.0);
+        QCOMPARE(t.CreateTime, now());
+        QCOMPARE(t.Title, QByteArray("Buy milk"));
+        QCOMPARE(t.Content, QByteArray());
+        QVERIFY(!t.Alarm);
+        const double offered = DateTimeToNumber(m_now.addSecs(-30)) + DefaultReminderOffset;
+        QVERIFY2(qAbs(t.AlarmTime - offered) <= OneMs,
+                 qPrintable(QString::number(t.AlarmTime - offered)));
+    }
+
+    void okWithEmptyTitle_keepsDialogOpen()
+    {
+        TfrmDetail &d = *m_dialog;
+        d.OpenMode = 0;
+        const TaskRecord before = d.EditedTask;
+        QString shown;
+        const int result = runModal(d, [&] {
+            answerMessage(&d, &shown);
+            d.bOk->click();
+            QVERIFY(d.isVisible());
+            d.bCancel->click();
+        });
+        QCOMPARE(result, 2);
+        QCOMPARE(shown, QString::fromLatin1(Msg::TitleBlank));
+        QCOMPARE(d.EditedTask, before);
+    }
+
+    void userChangingDateOrTime_ticksReminder_data()
+    {
+        QTest::addColumn<bool>("timeBox");
+        QTest::newRow("time") << true;
+        QTest::newRow("date") << false;
+    }
+
+    void userChangingDateOrTime_ticksReminder()
+    {
+        QFETCH(bool, timeBox);
+        TfrmDetail &d = *m_dialog;
+        d.OpenMode = 0;
+        d.show();
+        QVERIFY(!d.Alarm->isChecked()); // the dialog setting the boxes is no change
+        QAbstractSpinBox *box = timeBox ? static_cast<QAbstractSpinBox *>(d.AlarmTime)
+                                        : static_cast<QAbstractSpinBox *>(d.AlarmDate);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Up);
+        QVERIFY(d.Alarm->isChecked());
+        d.done(2);
+    }
+
+    void modify_offersOwnReminderOnlyWhenArmed_data()
+    {
+        QTest::addColumn<bool>("armed");
+        QTest::newRow("armed") << true;
+        QTest::newRow("unarmed") << false;
+    }
+
+    void modify_offersOwnReminderOnlyWhenArmed()
+    {
+        QFETCH(bool, armed);
+        TfrmDetail &d = *m_dialog;
+        TaskRecord task = sampleTask();
+        task.Alarm = armed;
+        task.AlarmTime = 45400.25; // 2024-04-18 06:00
+        d.EditedTask = task;
+        d.OpenMode = 1;
+        const int result = runModal(d, [&] {
+            QCOMPARE(d.Alarm->isChecked(), armed);
+            QCOMPARE(d.CreateTime->text(), DateTimeText(task.CreateTime));
+            d.Title->setText(QStringLiteral("Call the plumber today"));
+            d.bOk->click();
+        });
+        QCOMPARE(result, 1);
+        const double expected = armed ? 45400.25 : now() + DefaultReminderOffset;
+        QVERIFY(qAbs(d.EditedTask.AlarmTime - expected) <= OneMs);
+        QCOMPARE(d.EditedTask.Alarm, armed);
+        QCOMPARE(d.EditedTask.Title, QByteArray("Call the plumber today"));
+        // Identity, times and the untouched comment are the caller's.
+        TaskRecord rest = d.EditedTask;
+        rest.Title = task.Title;
+        rest.Alarm = task.Alarm;
+        rest.AlarmTime = task.AlarmTime;
+        QCOMPARE(rest, task);
+    }
+
+    void commentLines_followTheBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty box") << "" << QList<QByteArray>{} << QByteArray();
+        QTest::newRow("lone line break") << "\n" << QList<QByteArray>{""} << QByteArray("\"\"");
+        QTest::newRow("two lines")
+            << "a\nb c" << QList<QByteArray>{"a", "b c"} << QByteArray("a,\"b c\"");
+        QTest::newRow("trailing break") << "a\nb\n"
+                                        << QList<QByteArray>{"a", "b"} << QByteArray("a,b");
+        QTest::newRow("empty last line") << "a\n\n"
+                                         << QList<QByteArray>{"a", ""} << QByteArray("a,");
+    }
+
+    void commentLines_followTheBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<QByteArray>, lines);
+        QFETCH(QByteArray, content);
+        TfrmDetail &d = *m_dialog;
+        d.Desc->setPlainText(text);
+        QCOMPARE(d.commentLines(), lines);
+        d.StoreToRecord();
+        QCOMPARE(d.EditedTask.Content, content);
+
+        // Loading the stored comment shows the same lines again.
+        d.LoadFromRecord();
+        QCOMPARE(d.commentLines(), lines);
+    }
+
+    void wordWrap_countsEachDisplayedPiece()
+    {
+        QString text;
+        for (int i = 0; i < 12; ++i)
+            text += QStringLiteral("wrapping words ");
+        text += QStringLiteral("end");
+        TfrmDetail &d = *m_dialog;
+        d.Desc->setPlainText(text);
+
+        // Read before the dialog was ever shown, the box must wrap at its real width.
+        const QList<QByteArray> hidden = d.commentLines();
+        QVERIFY2(hidden.size() >= 3, qPrintable(QString::number(hidden.size())));
+        QCOMPARE(hidden.join(), text.toUtf8());
+        const QFontMetrics metrics(d.Desc->font());
+        for (const QByteArray &piece : hidden)
+            QVERIFY(metrics.horizontalAdvance(QString::fromUtf8(piece).trimmed()) <=
+                    d.Desc->viewport()->width());
+
+        d.OpenMode = 0;
+        d.show();
+        d.Desc->setPlainText(text);
+        QCOMPARE(d.commentLines(), hidden);
+        QCOMPARE(d.Desc->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(d.Desc->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+        d.cbWordwrap->click();
+        QVERIFY(!d.cbWordwrap->isChecked());
+        QCOMPARE(d.Desc->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(d.Desc->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(d.Desc->toPlainText(), text);
+        QCOMPARE(d.commentLines(), QList<QByteArray>{text.toUtf8()});
+
+        // The choice holds for the next showing.
+        d.done(2);
+        d.show();
+        QVERIFY(!d.cbWordwrap->isChecked());
+        QCOMPARE(d.Desc->lineWrapMode(), QPlainTextEdit::NoWrap);
+        d.done(2);
+    }
+
+    void longTexts_areCutWithoutSplittingCharacters()
+    {
+        TfrmDetail &d = *m_dialog;
+        const QString e = QString(QChar(0xE9)); // two bytes in UTF-8
+        d.Title->setText(e.repeated(300));
+        QCOMPARE(d.Title->text().size(), 255);
+        d.StoreToRecord();
+        QCOMPARE(d.EditedTask.Title.size(), 254);
+        QCOMPARE(QString::fromUtf8(d.EditedTask.Title), e.repeated(127));
+
+        // The comment box takes no more than 255 characters from the user.
+        d.Desc->setFocus();
+        d.Desc->insertPlainText(QStringLiteral("x").repeated(250));
+        d.Desc->insertPlainText(QStringLiteral("abcdefghij"));
+        QCOMPARE(d.Desc->toPlainText(),
+                 QStringLiteral("x").repeated(250) + QStringLiteral("abcde"));
+
+        // A comma text beyond 255 bytes is cut, never inside a character.
+        d.cbWordwrap->setChecked(false);
+        d.ApplyWordWrap();
+        d.Desc->setPlainText(QStringLiteral("a b\n") + e.repeated(200));
+        d.StoreToRecord();
+        QCOMPARE(d.EditedTask.Content.size(), 254);
+        QVERIFY(QString::fromUtf8(d.EditedTask.Content).endsWith(e));
+    }
+
+    void remindAgain_snoozesAndRemembersInterval()
+    {
+        TfrmDetail &d = *m_dialog;
+        const TaskRecord task = sampleTask();
+        d.EditedTask = task;
+        d.OpenMode = 5;
+        int result = runModal(d, [&] {
+            d.cbTimes->setCurrentIndex(4);
+            QCOMPARE(d.cbTimes->currentText(), QStringLiteral("1 Hour"));
+            d.bRemind->click();
+        });
+        QCOMPARE(result, 6);
+        QCOMPARE(d.EditedTask.AlarmTime, 60.0 / 24 / 60 + now());
+        TaskRecord rest = d.EditedTask;
+        rest.AlarmTime = task.AlarmTime;
+        QCOMPARE(rest, task); // nothing else written back
+
+        d.EditedTask = task;
+        result = runModal(d, [&] {
+            QCOMPARE(d.cbTimes->currentText(), QStringLiteral("1 Hour"));
+            d.bKeep->click();
+        });
+        QCOMPARE(result, 4);
+        QCOMPARE(d.EditedTask, task);
+    }
+
+    void answerButtons_endWithTheirResult_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QPushButton * TfrmDetail::*>("button");
+        QTest::addColumn<int>("result");
+        QTest::newRow("done") << 5 << &TfrmDetail::bDone << 3;
+        QTest::newRow("keep") << 5 << &TfrmDetail::bKeep << 4;
+        QTest::newRow("delete") << 5 << &TfrmDetail::bDelete << 5;
+        QTest::newRow("view done ok") << 3 << &TfrmDetail::bOk << 1;
+        QTest::newRow("view done cancel") << 3 << &TfrmDetail::bCancel << 2;
+        QTest::newRow("modify cancel") << 1 << &TfrmDetail::bCancel << 2;
+    }
+
+    void answerButtons_endWithTheirResult()
+    {
+        QFETCH(int, mode);
+        QFETCH(QPushButton * TfrmDetail::*, button);
+        QFETCH(int, result);
+        TfrmDetail &d = *m_dialog;
+        TaskRecord task = sampleTask();
+        task.DoneTime = 45100.5;
+        d.EditedTask = task;
+        d.OpenMode = quint8(mode);
+        const int got = runModal(d, [&] {
+            if (mode == 3)
+                QCOMPARE(d.DoneTime->text(), DateTimeText(45100.5));
+            d.Title->setText(QStringLiteral("edited")); // as the program could, not the user
+            (d.*button)->click();
+        });
+        QCOMPARE(got, result);
+        QCOMPARE(d.EditedTask, task);
+    }
+
+    void keys_reachOnlyShownButtons_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result"); // 0: the dialog stays open
+        QTest::newRow("create, Esc") << 0 << int(Qt::Key_Escape) << 2;
+        QTest::newRow("modify, Enter") << 1 << int(Qt::Key_Return) << 1;
+        QTest::newRow("remind, Esc") << 5 << int(Qt::Key_Escape) << 0;
+        QTest::newRow("remind, Enter") << 5 << int(Qt::Key_Return) << 0;
+    }
+
+    void keys_reachOnlyShownButtons()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, key);
+        QFETCH(int, result);
+        TfrmDetail &d = *m_dialog;
+        d.EditedTask = sampleTask();
+        d.EditedTask.AlarmTime = now() + 1;
+        d.OpenMode = quint8(mode);
+        bool stayed = false;
+        const int got = runModal(d, [&] {
+            // The key goes to a control: in remind mode a button, which must not take
+            // Enter either.
+            QWidget *target = mode == 5 ? static_cast<QWidget *>(d.bDone) : d.Title;
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key(key));
+            stayed = d.isVisible();
+            if (stayed)
+                d.close(); // the close box
+        });
+        QCOMPARE(stayed, result == 0);
+        QCOMPARE(got, result == 0 ? 2 : result);
+    }
+
+    void enterInComment_startsNewLine()
+    {
+        TfrmDetail &d = *m_dialog;
+        d.OpenMode = 0;
+        const int result = runModal(d, [&] {
+            d.Title->setText(QStringLiteral("t"));
+            d.Desc->setFocus();
+            QTest::keyClicks(d.Desc, QStringLiteral("a"));
+            QTest::keyClick(d.Desc, Qt::Key_Return);
+            QTest::keyClicks(d.Desc, QStringLiteral("b"));
+            QVERIFY(d.isVisible());
+            d.bOk->click();
+        });
+        QCOMPARE(result, 1);
+        QCOMPARE(DecodeCommaText(d.EditedTask.Content), (QList<QByteArray>{"a", "b"}));
+    }
+};
+
+QTEST_MAIN(DetailTest)
+#include "detail_test.moc"
