@@ -1,0 +1,122 @@
+#include "About.h"
+
+#include "AppPaths.h"
+#include "DocumentOpener.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+// Blue, underlined and with a hand cursor, like a link in a browser.
+void makeLink(QLabel *label)
+{
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    label->setPalette(palette);
+    label->setCursor(Qt::PointingHandCursor);
+    label->adjustSize();
+}
+
+} // namespace
+
+QString HelpPagePath()
+{
+    return AppPaths::appDir() + QStringLiteral("help/help.htm");
+}
+
+void OpenDocument(DocumentOpener &opener, const QString &target)
+{
+    opener.open(target);
+}
+
+TfrmAbout::TfrmAbout(DocumentOpener &opener, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_opener(opener)
+{
+    setObjectName(QStringLiteral("TfrmAbout"));
+    setWindowTitle(QStringLiteral("About"));
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    setFixedSize(256, 151);
+
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setGeometry(16, 8, 225, 49);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+
+    auto *image = new QLabel(panel);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setGeometry(8, 8, 32, 32);
+    image->setPixmap(QIcon(QStringLiteral(":/icons/karvel.svg")).pixmap(32, 32));
+
+    makeLabel(panel, "Label1", QStringLiteral("Karvel, Version 1.1.1"), 64, 16);
+    makeLabel(this, "Label2", QStringLiteral("Copyright (C) 2025-2026 by"), 16, 64);
+    m_label3 =
+        makeLabel(this, "Label3", QStringLiteral("The Karvel team (karvel@example.org)"), 16, 80);
+    m_label4 = makeLabel(
+        this, "Label4",
+        QStringLiteral("Homepage (") + QLatin1String(HomePageAddress) + QLatin1Char(')'), 16, 96);
+    for (QLabel *link : {m_label3, m_label4}) {
+        makeLink(link);
+        link->installEventFilter(this);
+    }
+
+    auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
+    ok->setObjectName(QStringLiteral("Button1"));
+    ok->setGeometry(168, 120, 75, 25);
+    connect(ok, &QPushButton::clicked, this, &TfrmAbout::Button1Click);
+
+    FormCreate();
+}
+
+void TfrmAbout::FormCreate()
+{
+    CenterOnScreen(this);
+}
+
+void TfrmAbout::Label3Click()
+{
+    OpenDocument(m_opener, QLatin1String(AuthorMailAddress));
+}
+
+void TfrmAbout::Label4Click()
+{
+    OpenDocument(m_opener, QLatin1String(HomePageAddress));
+}
+
+void TfrmAbout::Button1Click()
+{
+    accept();
+}
+
+bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (watched == m_label3)
+            Label3Click();
+        else if (watched == m_label4)
+            Label4Click();
+    }
+    return QDialog::eventFilter(watched, event);
+}

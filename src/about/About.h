@@ -1,0 +1,46 @@
+#pragma once
+
+#include "CenterOnScreen.h"
+
+#include <QDialog>
+#include <QString>
+
+class DocumentOpener;
+class QLabel;
+
+// The maker's home page: the banner's tooltip, the tray's address item and the about box's link.
+inline constexpr char HomePageAddress[] = "https://karvel.example.org/";
+// The address the about box's author line writes to.
+inline constexpr char AuthorMailAddress[] = "mailto:karvel@example.org";
+
+// The help page: appDir() followed by "help/help.htm" (whether or not it exists).
+QString HelpPagePath();
+
+// Hands a path or address to the desktop's "open" action. Whether anything opens is not
+// reported and changes nothing here.
+void OpenDocument(DocumentOpener &opener, const QString &target);
+
+// The about box: made once at start-up and centred then; later showings leave it where the
+// user last put it.
+class TfrmAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAbout(DocumentOpener &opener, QWidget *parent = nullptr);
+
+    // The author line: opens the mail address; the box stays open.
+    void Label3Click();
+    // The home page line: opens the product page; the box stays open.
+    void Label4Click();
+    // "&Ok": closes the box.
+    void Button1Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+
+    DocumentOpener &m_opener;
+    QLabel *m_label3 = nullptr;
+    QLabel *m_label4 = nullptr;
+};

@@ -1,0 +1,221 @@
+#include "Option.h"
+
+#include "AppPaths.h"
+#include "CenterOnScreen.h"
+#include "Errors.h"
+#include "RunValueStore.h"
+#include "SoundPlayer.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+// Upper-cases a..z only; every other character compares as it is.
+QString asciiUpper(QString text)
+{
+    for (QChar &c : text) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return text;
+}
+
+template <typename W> W *place(W *widget, const char *name, int x, int y, int w, int h)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, int x, int y, int w)
+{
+    auto *box = new QCheckBox(caption, parent);
+    // Where the window font is missing a wider one stands in: never cut the caption short.
+    return place(box, name, x, y, std::max(w, box->sizeHint().width()), 17);
+}
+
+QToolButton *speedButton(QWidget *parent, const char *name, const QString &caption,
+                         const QString &tip, int x)
+{
+    auto *button = place(new QToolButton(parent), name, x, 96, 23, 22);
+    button->setText(caption);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QPushButton *pushButton(QWidget *parent, const char *name, const QString &caption, int x)
+{
+    auto *button = place(new QPushButton(caption, parent), name, x, 192, 75, 25);
+    // Neither button answers Enter: the dialog has no default button.
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TfrmOption::TfrmOption(OptionsHost &host, RunValueStore &runValues, SoundPlayer &sound,
+                       QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_host(host), m_runValues(runValues), m_sound(sound)
+{
+    setObjectName(QStringLiteral("TfrmOption"));
+    setWindowTitle(QStringLiteral("Option"));
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    setFixedSize(304, 225);
+
+    PageControl1 = place(new QTabWidget(this), "PageControl1", 8, 8, 289, 177);
+
+    auto *general = new QWidget;
+    general->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(general, QStringLiteral("General"));
+    GroupBox2 = place(new QGroupBox(general), "GroupBox2", 8, 8, 265, 57);
+    cbMin = checkBox(GroupBox2, "cbMin", QStringLiteral("Minimize at startup"), 24, 24, 209);
+    // The box sits over the group's top edge as its title; its own background hides the line.
+    cbLoad = checkBox(general, "cbLoad", QStringLiteral("Load Karvel at startup"), 16, 8, 137);
+    cbLoad->setAutoFillBackground(true);
+    cbLoad->raise();
+    cbAlwaysOnTop =
+        checkBox(general, "cbAlwaysOnTop", QStringLiteral("Always on the top"), 8, 72, 257);
+    cbKeepBar =
+        checkBox(general, "cbKeepBar", QStringLiteral("Keep bar when minimizing"), 8, 96, 257);
+
+    auto *reminder = new QWidget;
+    reminder->setObjectName(QStringLiteral("TabSheet1"));
+    PageControl1->addTab(reminder, QStringLiteral("Reminder"));
+    GroupBox1 = place(new QGroupBox(QStringLiteral(" Notification "), reminder), "GroupBox1", 8, 8,
+                      265, 129);
+    cbFlashTitle = checkBox(GroupBox1, "cbFlashTitle", QStringLiteral("Flash Title "), 16, 24, 97);
+    cbPopup = checkBox(GroupBox1, "cbPopup", QStringLiteral("Popup window"), 16, 48, 97);
+    cbPlaySound = checkBox(GroupBox1, "cbPlaySound", QStringLiteral("Play sound"), 16, 72, 97);
+    eSoundFile = place(new QLineEdit(GroupBox1), "eSoundFile", 32, 96, 169, 21);
+    spOpen = speedButton(GroupBox1, "spOpen", QStringLiteral("..."),
+                         QStringLiteral("Choose a sound file"), 208);
+    spTest = speedButton(GroupBox1, "spTest", QStringLiteral("T"), QStringLiteral("Test the sound"),
+                         232);
+
+    mOk = pushButton(this, "mOk", QStringLiteral("&Ok"), 144);
+    bCancel = pushButton(this, "bCancel", QStringLiteral("&Cancel"), 224);
+
+    od = new QFileDialog(this);
+    od->setObjectName(QStringLiteral("od"));
+    od->setFileMode(QFileDialog::ExistingFile);
+    od->setAcceptMode(QFileDialog::AcceptOpen);
+    od->setNameFilter(QStringLiteral("Sound files (*.wav *.mid)"));
+
+    connect(cbMin, &QCheckBox::clicked, this, &TfrmOption::cbMinClick);
+    connect(spOpen, &QToolButton::clicked, this, &TfrmOption::spOpenClick);
+    connect(spTest, &QToolButton::clicked, this, &TfrmOption::SpeedButton2Click);
+    connect(mOk, &QPushButton::clicked, this, &TfrmOption::mOkClick);
+    connect(bCancel, &QPushButton::clicked, this, &TfrmOption::bCancelClick);
+}
+
+void TfrmOption::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmOption::FormShow()
+{
+    CenterOnScreen(this);
+
+    const ReminderOptions reminder = m_host.reminderOptions();
+    cbFlashTitle->setChecked(reminder.FlashTitle);
+    cbPopup->setChecked(reminder.PopupWindow);
+    cbPlaySound->setChecked(reminder.PlaySound);
+    eSoundFile->setText(reminder.SoundFile);
+    cbAlwaysOnTop->setChecked(m_host.alwaysOnTop());
+    cbKeepBar->setChecked(m_host.keepBar());
+
+    QString value;
+    if (m_runValues.read(&value) == RunValueStore::ReadStatus::Unreadable) {
+        ShowInfo(QStringLiteral("Error of reading of the register"));
+        value.clear();
+    }
+    QString path;
+    QString args;
+    parseRunValue(value, &path, &args);
+    const bool load = asciiUpper(path) == asciiUpper(AppPaths::executablePath());
+    cbLoad->setChecked(load);
+    cbMin->setChecked(load && asciiUpper(args) == QLatin1String("MIN"));
+}
+
+void TfrmOption::cbMinClick()
+{
+    if (cbMin->isChecked())
+        cbLoad->setChecked(true);
+}
+
+void TfrmOption::spOpenClick()
+{
+    if (od->exec() != QDialog::Accepted)
+        return;
+    const QStringList files = od->selectedFiles();
+    if (!files.isEmpty())
+        eSoundFile->setText(files.first());
+}
+
+void TfrmOption::SpeedButton2Click()
+{
+    m_sound.play(eSoundFile->text());
+}
+
+void TfrmOption::mOkClick()
+{
+    m_host.setReminderOptions({cbFlashTitle->isChecked(), cbPopup->isChecked(),
+                               cbPlaySound->isChecked(), eSoundFile->text()});
+    m_host.SetAlwaysOnTop(cbAlwaysOnTop->isChecked());
+    m_host.setKeepBar(cbKeepBar->isChecked());
+    m_host.SaveSettings();
+    // Re-applying the roll state lets a changed keep-bar setting show or hide the window now.
+    m_host.SetRolledUp(m_host.rolledUp());
+
+    QString runText;
+    if (cbLoad->isChecked()) {
+        runText = QLatin1Char('"') + AppPaths::executablePath() + QLatin1Char('"');
+        if (cbMin->isChecked())
+            runText += QStringLiteral(" MIN");
+    }
+    switch (m_runValues.write(runText)) {
+    case RunValueStore::WriteStatus::Ok:
+        break;
+    case RunValueStore::WriteStatus::FolderFailed:
+        ShowInfo(QStringLiteral("Error of write of the register"));
+        break;
+    case RunValueStore::WriteStatus::EntryFailed:
+        ShowInfo(QStringLiteral("Error of write of the register!"));
+        break;
+    }
+    accept();
+}
+
+void TfrmOption::bCancelClick()
+{
+    reject();
+}
+
+void TfrmOption::keyPressEvent(QKeyEvent *event)
+{
+    // Escape does not close this dialog; only "&Cancel" and the close box do.
+    if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

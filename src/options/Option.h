@@ -1,0 +1,67 @@
+#pragma once
+
+#include "OptionsHost.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QFileDialog;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class RunValueStore;
+class SoundPlayer;
+
+// The options dialog: reminder options, always-on-top, keep-bar and start at logon. Made once
+// and shown modally again and again; every showing reloads the controls from the host and the
+// Run value, and only "&Ok" changes anything.
+class TfrmOption : public QDialog {
+    Q_OBJECT
+public:
+    TfrmOption(OptionsHost &host, RunValueStore &runValues, SoundPlayer &sound,
+               QWidget *parent = nullptr);
+
+    // Runs at every showing: centres the dialog, copies the host's settings into the controls
+    // and derives "Load" and "Minimize" from the Run value ("Error of reading of the register"
+    // when it cannot be read; both boxes then stay unchecked).
+    void FormShow();
+    // Checking "Minimize at startup" checks "Load Karvel at startup" too.
+    void cbMinClick();
+    // Lets the user pick a sound file; a picked file replaces the edit box's text.
+    void spOpenClick();
+    // Plays the edit box's sound file once, whatever "Play sound" says.
+    void SpeedButton2Click();
+    // Copies the controls to the host, saves the settings (a Failure there stops everything
+    // after it), re-applies the roll state, writes or deletes the Run value, then closes.
+    void mOkClick();
+    // Closes without copying, saving or writing anything.
+    void bCancelClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    OptionsHost &m_host;
+    RunValueStore &m_runValues;
+    SoundPlayer &m_sound;
+
+    QTabWidget *PageControl1;
+    QCheckBox *cbLoad;
+    QGroupBox *GroupBox2;
+    QCheckBox *cbMin;
+    QCheckBox *cbAlwaysOnTop;
+    QCheckBox *cbKeepBar;
+    QGroupBox *GroupBox1;
+    QCheckBox *cbFlashTitle;
+    QCheckBox *cbPopup;
+    QCheckBox *cbPlaySound;
+    QLineEdit *eSoundFile;
+    QToolButton *spOpen;
+    QToolButton *spTest;
+    QPushButton *mOk;
+    QPushButton *bCancel;
+    QFileDialog *od;
+};
