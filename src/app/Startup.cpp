@@ -1,0 +1,58 @@
+#include "Startup.h"
+
+#include "About.h"
+#include "DesktopDocumentOpener.h"
+#include "Detail.h"
+#include "InstanceLock.h"
+#include "KarvelApplication.h"
+#include "Option.h"
+#include "QtSoundPlayer.h"
+#include "RunValueStore.h"
+#include "mainwin.h"
+
+#include <QSessionManager>
+
+#include <memory>
+
+int RunKarvel(int argc, char **argv)
+{
+    // A second copy ends at once, quietly. Without any lock at all we run unprotected.
+    if (InstanceLock::acquire(QLatin1String(InstanceLockName)) ==
+        InstanceLock::Result::AlreadyRunning)
+        return 0;
+
+    KarvelApplication app(argc, argv);
+    QtSoundPlayer sound;
+    DesktopDocumentOpener opener;
+    RunValueStore runValues;
+    MainServices services;
+    services.sound = &sound;
+    services.opener = &opener;
+    services.runValues = &runValues;
+
+    std::unique_ptr<TfrmMain> frmMain;
+    app.guard([&] {
+        frmMain = std::make_unique<TfrmMain>(services);
+        app.beforeExit = [main = frmMain.get()] { main->RemoveTrayIcon(); };
+        auto *detail = new TfrmDetail(frmMain.get());
+        detail->setMaxSidSource([main = frmMain.get()] { return main->MaxSid; });
+        auto *about = new TfrmAbout(opener, frmMain.get());
+        auto *option = new TfrmOption(*frmMain, runValues, sound, frmMain.get());
+        frmMain->attachDialogs(detail, about, option);
+        frmMain->ApplyArguments(app.arguments());
+    });
+    frmMain->onQuit = [] { QCoreApplication::quit(); };
+
+    // Logging off, shutting down or an ordinary kill: save, then end without asking.
+    const auto saveAndQuit = [&app, main = frmMain.get()] {
+        app.guard([main] { main->FormCloseQuery(); });
+        main->RemoveTrayIcon();
+        QCoreApplication::quit();
+    };
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [saveAndQuit](QSessionManager &) { saveAndQuit(); });
+    app.onTerminate = saveAndQuit;
+    app.watchTerminationSignals();
+
+    return app.exec();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// A sorted list of task identifiers written as decimal text, in text order ("10" before "9"),
+// each listed once. The numbers are kept beside their texts so a pass over the list needs no
+// conversions.
+class SidList {
+public:
+    int size() const { return static_cast<int>(m_entries.size()); }
+    bool isEmpty() const { return m_entries.empty(); }
+    bool contains(qint32 sid) const { return find(sid).second; }
+    // Inserts the SID at its sorted place; false when it was listed already.
+    bool insert(qint32 sid);
+    // Inserts many at once (one sort instead of one shift per insertion); returns how many
+    // were new.
+    int insertMany(std::vector<qint32> sids);
+    // Removes the SID; false when it was not listed.
+    bool remove(qint32 sid);
+    qint32 sidAt(int position) const { return m_entries[static_cast<size_t>(position)].sid; }
+    // The position the SID has, or would be inserted at.
+    int position(qint32 sid) const { return find(sid).first; }
+    QStringList texts() const;
+
+private:
+    struct Entry {
+        QString text;
+        qint32 sid;
+    };
+    std::pair<int, bool> find(qint32 sid) const;
+    static bool less(const QString &a, const QString &b);
+    std::vector<Entry> m_entries;
+};

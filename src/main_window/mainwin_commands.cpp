@@ -1,0 +1,128 @@
+// The task commands: New, Modify, Done, Delete, Restore and Detail, and the five operations
+// that change a task in the lists and in the task file.
+#include "mainwin.h"
+
+#include "DateTimeNumber.h"
+#include "Detail.h"
+#include "Errors.h"
+
+void TfrmMain::AddTask(const TaskRecord &record)
+{
+    taskFile.WriteItem(taskFile.AppendItem(), record);
+    PutTaskNode(record);
+}
+
+void TfrmMain::UpdateTask(const TaskRecord &record)
+{
+    const int position = taskFile.FindItemIndex(record.SID);
+    if (position < 0)
+        return;
+    PutTaskNode(record);
+    taskFile.WriteItem(taskFile.ItemAt(position), record);
+}
+
+void TfrmMain::MarkDone(qint32 sid)
+{
+    TaskNode *node = todoShow->firstNode(sid);
+    if (!node)
+        return;
+    TaskNode *moved = doneShow->appendNode(todoShow->removeNode(node));
+    moved->record().Alarm = false;
+    moved->record().DoneTime = Now();
+    doneShow->refresh(moved);
+    UnwatchTask(sid);
+    const int position = taskFile.FindItemIndex(sid);
+    if (position >= 0)
+        taskFile.WriteItem(taskFile.ItemAt(position), moved->record());
+}
+
+void TfrmMain::RestoreTask(qint32 sid)
+{
+    TaskNode *node = doneShow->firstNode(sid);
+    if (!node)
+        return;
+    TaskNode *moved = todoShow->appendNode(doneShow->removeNode(node));
+    moved->record().Alarm = false;
+    moved->record().DoneTime = 0;
+    todoShow->refresh(moved);
+    const int position = taskFile.FindItemIndex(sid);
+    if (position >= 0)
+        taskFile.WriteItem(taskFile.ItemAt(position), moved->record());
+}
+
+void TfrmMain::DeleteTask(TaskListView *list, qint32 sid)
+{
+    const int position = taskFile.FindItemIndex(sid);
+    if (position >= 0)
+        taskFile.RemoveItem(position);
+    if (TaskNode *node = list->firstNode(sid))
+        list->removeNode(node);
+    taskFile.SaveTaskFile();
+}
+
+void TfrmMain::spAddClick()
+{
+    frmDetail->OpenMode = 0;
+    if (frmDetail->exec() == 1)
+        AddTask(frmDetail->EditedTask);
+}
+
+void TfrmMain::spModifyClick()
+{
+    const TaskNode *node = todoShow->selectedNode();
+    if (!node)
+        return;
+    if (IsRinging(node->record().SID)) {
+        ShowReminder(todoShow->indexOf(node));
+        return;
+    }
+    frmDetail->EditedTask = node->record();
+    frmDetail->OpenMode = 1;
+    if (frmDetail->exec() == 1)
+        UpdateTask(frmDetail->EditedTask);
+}
+
+void TfrmMain::spDoneClick()
+{
+    if (const TaskNode *node = todoShow->selectedNode())
+        MarkDone(node->record().SID);
+}
+
+void TfrmMain::spDeleteClick()
+{
+    const TaskNode *node = todoShow->selectedNode();
+    if (!node)
+        return;
+    const qint32 sid = node->record().SID;
+    if (!AskYesNo(QLatin1String(Msg::DeleteQuestion)))
+        return;
+    if (IsRinging(sid))
+        StopRinging(sid);
+    DeleteTask(todoShow, sid);
+}
+
+void TfrmMain::spUndoClick()
+{
+    if (const TaskNode *node = doneShow->selectedNode())
+        RestoreTask(node->record().SID);
+}
+
+void TfrmMain::spShowClick()
+{
+    const TaskNode *node = doneShow->selectedNode();
+    if (!node)
+        return;
+    frmDetail->EditedTask = node->record();
+    frmDetail->OpenMode = 3;
+    frmDetail->exec();
+}
+
+void TfrmMain::spDelDoneClick()
+{
+    const TaskNode *node = doneShow->selectedNode();
+    if (!node)
+        return;
+    const qint32 sid = node->record().SID;
+    if (AskYesNo(QLatin1String(Msg::DeleteQuestion)))
+        DeleteTask(doneShow, sid);
+}

@@ -1,0 +1,63 @@
+// "Export to ...": every done task into one HTML page through the template beside the
+// executable.
+#include "mainwin.h"
+
+#include "AppPaths.h"
+#include "Errors.h"
+#include "Failure.h"
+#include "TemplateExport.h"
+
+#include <QFileDialog>
+#include <QSaveFile>
+
+namespace {
+
+QString templatePath()
+{
+    return AppPaths::appDir() + QStringLiteral("Templet.htm");
+}
+
+} // namespace
+
+void TfrmMain::spExportClick()
+{
+    const QString fileName = askExportFileName();
+    if (fileName.isEmpty())
+        return;
+    lastExportFileName = fileName;
+
+    QByteArray templateBytes;
+    if (!ReadTemplate(templatePath(), &templateBytes)) {
+        ShowInfo(QLatin1String(Msg::TemplateMissing));
+        templateBytes.clear();
+    }
+    QList<TaskRecord> records;
+    records.reserve(doneShow->count());
+    for (int i = 0; i < doneShow->count(); ++i)
+        records.append(doneShow->nodeAt(i)->record());
+    const QByteArray output = AssembleExport(templateBytes, records);
+
+    QSaveFile file(fileName);
+    file.setDirectWriteFallback(false);
+    // Unbuffered, so a short write is reported here and not lost in commit()'s flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(output) != output.size() || !file.commit()) {
+        file.cancelWriting();
+        throw Failure(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+    }
+}
+
+QString TfrmMain::defaultExportFileName()
+{
+    QFileDialog dialog(this, QString(), lastExportFileName,
+                       QStringLiteral("HTML File(*.htm) (*.htm)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("htm"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (!lastExportFileName.isEmpty())
+        dialog.selectFile(lastExportFileName);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().constFirst()
+               : QString();
+}

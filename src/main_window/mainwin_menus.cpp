@@ -1,0 +1,120 @@
+// The lists' context menus: fixed commands, then the description lines of the task that
+// was right-clicked last.
+#include "mainwin.h"
+
+#include "CommaText.h"
+#include "DateTimeNumber.h"
+
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+constexpr int TodoFixedItems = 5;
+constexpr int DoneFixedItems = 4;
+} // namespace
+
+void TfrmMain::buildMenus()
+{
+    pmRight = new QMenu(this);
+    pmRight->setObjectName(QStringLiteral("pmRight"));
+    mNew = pmRight->addAction(QStringLiteral("&New Item"));
+    mModify = pmRight->addAction(QStringLiteral("&Modify"));
+    mDone = pmRight->addAction(QStringLiteral("&Done"));
+    mDelete = pmRight->addAction(QStringLiteral("Dele&te"));
+    pmRight->addSeparator();
+    connect(mNew, &QAction::triggered, spAdd, &QToolButton::click);
+    connect(mModify, &QAction::triggered, spModify, &QToolButton::click);
+    connect(mDone, &QAction::triggered, spDone, &QToolButton::click);
+    connect(mDelete, &QAction::triggered, spDelete, &QToolButton::click);
+
+    pmDone = new QMenu(this);
+    pmDone->setObjectName(QStringLiteral("pmDone"));
+    mRestore = pmDone->addAction(QStringLiteral("&Restore"));
+    mProp = pmDone->addAction(QStringLiteral("D&etail"));
+    mDoneDelete = pmDone->addAction(QStringLiteral("&Delete"));
+    pmDone->addSeparator();
+    connect(mRestore, &QAction::triggered, spUndo, &QToolButton::click);
+    connect(mProp, &QAction::triggered, spShow, &QToolButton::click);
+    connect(mDoneDelete, &QAction::triggered, spDelDone, &QToolButton::click);
+
+    connect(todoShow, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { pmRight->popup(todoShow->viewport()->mapToGlobal(pos)); });
+    connect(doneShow, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { pmDone->popup(doneShow->viewport()->mapToGlobal(pos)); });
+}
+
+void TfrmMain::SetTaskCommandsEnabled(bool enabled)
+{
+    mNew->setEnabled(true);
+    mModify->setEnabled(enabled);
+    mDone->setEnabled(enabled);
+    mDelete->setEnabled(enabled);
+}
+
+void TfrmMain::SetDoneCommandsEnabled(bool enabled)
+{
+    mRestore->setEnabled(enabled);
+    mProp->setEnabled(enabled);
+    mDoneDelete->setEnabled(enabled);
+}
+
+void TfrmMain::SetDescriptionLines(QMenu *menu, const QStringList *lines, int fixed)
+{
+    QList<QAction *> actions = menu->actions();
+    while (actions.size() > fixed) {
+        QAction *last = actions.takeLast();
+        menu->removeAction(last);
+        delete last;
+    }
+    if (!lines)
+        return;
+    for (const QString &line : *lines) {
+        QString caption = line;
+        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+        menu->addAction(caption)->setEnabled(true);
+    }
+}
+
+QStringList TfrmMain::DescriptionLines(const TaskRecord &record)
+{
+    QStringList lines;
+    if (record.Alarm)
+        lines.append(QStringLiteral("==== Reminder Time at: ") + DateTimeText(record.AlarmTime) +
+                     QStringLiteral(" ===="));
+    lines.append(QStringLiteral("==== Description ===="));
+    for (const QByteArray &line : DecodeCommaText(record.Content))
+        lines.append(FromAnsi(line));
+    return lines;
+}
+
+void TfrmMain::todoShowMouseDown(Qt::MouseButton button, QPoint pos)
+{
+    if (button != Qt::RightButton)
+        return;
+    auto *node = static_cast<TaskNode *>(todoShow->itemAt(pos));
+    if (!node) {
+        SetTaskCommandsEnabled(false);
+        SetDescriptionLines(pmRight, nullptr, TodoFixedItems);
+        return;
+    }
+    SetTaskCommandsEnabled(true);
+    todoShow->setCurrentItem(node);
+    const QStringList lines = DescriptionLines(node->record());
+    SetDescriptionLines(pmRight, &lines, TodoFixedItems);
+}
+
+void TfrmMain::doneShowMouseDown(Qt::MouseButton button, QPoint pos)
+{
+    if (button != Qt::RightButton)
+        return;
+    auto *node = static_cast<TaskNode *>(doneShow->itemAt(pos));
+    if (!node) {
+        SetDoneCommandsEnabled(false);
+        SetDescriptionLines(pmDone, nullptr, DoneFixedItems);
+        return;
+    }
+    SetDoneCommandsEnabled(true);
+    doneShow->setCurrentItem(node);
+    const QStringList lines = DescriptionLines(node->record());
+    SetDescriptionLines(pmDone, &lines, DoneFixedItems);
+}

@@ -1,0 +1,73 @@
+// The settings file karvel.ini: window place, size and roll state, bar colours and the
+// reminder options.
+#include "mainwin.h"
+
+#include "DateTimeNumber.h"
+#include "Errors.h"
+#include "ProfileFile.h"
+
+namespace {
+
+const QString Window = QStringLiteral("Window");
+const QString Title = QStringLiteral("Title");
+const QString Remind = QStringLiteral("Remind");
+
+int readInteger(const ProfileFile &ini, const QString &section, const QString &key, int def)
+{
+    qint32 value = 0;
+    return TryParseInt(ini.readString(section, key, QString()), &value) ? value : def;
+}
+
+bool readFlag(const ProfileFile &ini, const QString &section, const QString &key, bool def)
+{
+    return ini.readString(section, key, def ? QStringLiteral("T") : QStringLiteral("F")) ==
+           QLatin1String("T");
+}
+
+QString flag(bool value)
+{
+    return value ? QStringLiteral("T") : QStringLiteral("F");
+}
+
+} // namespace
+
+void TfrmMain::LoadSettings()
+{
+    const ProfileFile ini(SettingsPath());
+    const int left = readInteger(ini, Window, QStringLiteral("Left"), 0);
+    const int top = readInteger(ini, Window, QStringLiteral("Top"), 0);
+    const int width = readInteger(ini, Window, QStringLiteral("Width"), 180);
+    const int height = readInteger(ini, Window, QStringLiteral("Height"), 350);
+    move(left, top);
+    resize(width, height);
+    KeepBar = readFlag(ini, Remind, QStringLiteral("KeepBar"), true);
+    SetRolledUp(readInteger(ini, Window, QStringLiteral("State"), 0) == 1);
+    SetTitleBackground(readInteger(ini, Title, QStringLiteral("Backgound"), 128));
+    SetTitleColor(readInteger(ini, Title, QStringLiteral("Color"), 16777215));
+    PlaySound = readFlag(ini, Remind, QStringLiteral("PlaySound"), true);
+    SoundFile = ini.readString(Remind, QStringLiteral("SoundFile"), QStringLiteral("Ding.Wav"));
+    FlashTitle = readFlag(ini, Remind, QStringLiteral("FlashTitle"), true);
+    PopupWindow = readFlag(ini, Remind, QStringLiteral("PopupWindow"), true);
+    SetAlwaysOnTop(readFlag(ini, Remind, QStringLiteral("AlwaysOnTop"), true));
+}
+
+void TfrmMain::SaveSettings()
+{
+    ProfileFile ini(SettingsPath());
+    const QRect place = geometry();
+    ini.writeString(Window, QStringLiteral("Left"), QString::number(place.left()));
+    ini.writeString(Window, QStringLiteral("Top"), QString::number(place.top()));
+    ini.writeString(Window, QStringLiteral("Width"), QString::number(place.width()));
+    ini.writeString(Window, QStringLiteral("Height"),
+                    QString::number(std::max(RestoreHeight, place.height())));
+    ini.writeString(Window, QStringLiteral("State"), QString::number(RolledUp ? 1 : 0));
+    ini.writeString(Title, QStringLiteral("Backgound"), QString::number(TitleBackground));
+    ini.writeString(Title, QStringLiteral("Color"), QString::number(TitleColor));
+    ini.writeString(Remind, QStringLiteral("PlaySound"), flag(PlaySound));
+    ini.writeString(Remind, QStringLiteral("SoundFile"), SoundFile);
+    ini.writeString(Remind, QStringLiteral("FlashTitle"), flag(FlashTitle));
+    ini.writeString(Remind, QStringLiteral("PopupWindow"), flag(PopupWindow));
+    ini.writeString(Remind, QStringLiteral("KeepBar"), flag(KeepBar));
+    ini.writeString(Remind, QStringLiteral("AlwaysOnTop"), flag(AlwaysOnTop));
+    ini.save();
+}
