@@ -41,13 +41,15 @@ int RunKarvel(int argc, char **argv)
         frmMain->attachDialogs(detail, about, option);
         frmMain->ApplyArguments(app.arguments());
     });
-    frmMain->onQuit = [] { QCoreApplication::quit(); };
+    // exit(), not quit(): quit() would first ask every window to close, and the main
+    // window answers a close request with the quit question.
+    frmMain->onQuit = [] { QCoreApplication::exit(0); };
 
     // Logging off, shutting down or an ordinary kill: save, then end without asking.
     const auto saveAndQuit = [&app, main = frmMain.get()] {
         app.guard([main] { main->FormCloseQuery(); });
         main->RemoveTrayIcon();
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [saveAndQuit](QSessionManager &) { saveAndQuit(); });

@@ -148,49 +148,56 @@ bool TryParseFloat(const QString &text, double *value, QChar decimalSeparator)
 {
     // blanks [sign] digits [separator digits] [E [sign] digits] blanks, with at least one
     // digit before the exponent; rewritten with a full stop for the standard reader.
+    // Any number worth reading fits the buffer; a longer text is no number.
+    char plain[128];
+    size_t used = 0;
+    const auto put = [&](QChar c) {
+        if (used < sizeof plain)
+            plain[used] = char(c.unicode());
+        ++used;
+    };
     qsizetype i = 0;
     const qsizetype n = text.size();
-    QString plain;
     while (i < n && text[i] == QLatin1Char(' '))
         ++i;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        plain += text[i++];
+    if (i < n && text[i] == QLatin1Char('-'))
+        put(text[i++]);
+    else if (i < n && text[i] == QLatin1Char('+'))
+        ++i; // std::from_chars takes no leading plus sign
     int mantissaDigits = 0;
     for (; i < n && isDigit(text[i]); ++i, ++mantissaDigits)
-        plain += text[i];
+        put(text[i]);
     if (i < n && text[i] == decimalSeparator) {
-        plain += QLatin1Char('.');
+        put(QLatin1Char('.'));
         for (++i; i < n && isDigit(text[i]); ++i, ++mantissaDigits)
-            plain += text[i];
+            put(text[i]);
     }
     if (mantissaDigits == 0)
         return false;
+    bool negativeExponent = false;
     if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        plain += QLatin1Char('e');
+        put(QLatin1Char('e'));
         ++i;
-        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-            plain += text[i++];
+        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+            negativeExponent = text[i] == QLatin1Char('-');
+            put(text[i++]);
+        }
         int exponentDigits = 0;
         for (; i < n && isDigit(text[i]); ++i, ++exponentDigits)
-            plain += text[i];
+            put(text[i]);
         if (exponentDigits == 0)
             return false;
     }
     while (i < n && text[i] == QLatin1Char(' '))
         ++i;
-    if (i != n)
+    if (i != n || used > sizeof plain)
         return false;
-    // std::from_chars takes no leading plus sign and ignores the C locale.
-    if (plain.startsWith(QLatin1Char('+')))
-        plain.remove(0, 1);
-    const QByteArray latin1 = plain.toLatin1();
+    // std::from_chars ignores the C locale.
     double result = 0;
-    const auto [end, error] =
-        std::from_chars(latin1.constData(), latin1.constData() + latin1.size(), result);
-    if (error == std::errc::result_out_of_range && latin1.contains("e-"))
-        result = latin1.startsWith('-') ? -0.0 : 0.0; // too small: underflow to zero
-    else if (error != std::errc() || end != latin1.constData() + latin1.size() ||
-             !std::isfinite(result))
+    const auto [end, error] = std::from_chars(plain, plain + used, result);
+    if (error == std::errc::result_out_of_range && negativeExponent)
+        result = plain[0] == '-' ? -0.0 : 0.0; // too small: underflow to zero
+    else if (error != std::errc() || end != plain + used || !std::isfinite(result))
         return false;
     *value = result;
     return true;
