@@ -194,8 +194,9 @@ void TfrmMain::buildFrame()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(Panel2);
 
+    // The frame's own 2-pixel bevel is the margin: the bevel alone gets the mouse.
     auto *inner = new QVBoxLayout(Panel2);
-    inner->setContentsMargins(2, 2, 2, 2);
+    inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
 
     pBar = panel(Panel2, "pBar");
@@ -217,13 +218,14 @@ void TfrmMain::buildFrame()
     SpeedButton2 =
         pictureButton(pBar, "SpeedButton2", "CLOSE", QStringLiteral("Close"), QSize(18, 16));
     auto *bar = new QHBoxLayout(pBar);
-    bar->setContentsMargins(1, 1, 2, 1);
+    // Inside the bar's 1-pixel bevel: the text, then the two 18 x 16 buttons at the right.
+    bar->setContentsMargins(0, 0, 1, 0);
     bar->setSpacing(0);
     bar->addWidget(lBar, 1);
     bar->addSpacing(4);
-    bar->addWidget(spUpdown);
+    bar->addWidget(spUpdown, 0, Qt::AlignTop);
     bar->addSpacing(2);
-    bar->addWidget(SpeedButton2);
+    bar->addWidget(SpeedButton2, 0, Qt::AlignTop);
     connect(spUpdown, &QToolButton::clicked, this, [this] { SetRolledUp(!RolledUp); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { close(); });
 

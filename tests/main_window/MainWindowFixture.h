@@ -14,6 +14,7 @@
 #include "SoundPlayer.h"
 #include "mainwin.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>

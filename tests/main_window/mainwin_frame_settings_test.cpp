@@ -1,0 +1,775 @@
+// The main window's frame (layout, dragging, sizing, roll-up, always-on-top, closing) and the
+// settings file karvel.ini that keeps its state.
+// The fixture answers message boxes through their buttons.
+#include <QAbstractButton>
+
+#include "MainWindowFixture.h"
+
+#include "Errors.h"
+#include "Failure.h"
+#include "Pictures.h"
+#include "ProfileFile.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(QSize(16, 16), 1.0).toImage();
+}
+
+QImage glyph(const char *name)
+{
+    return iconImage(NamedPicture(QLatin1String(name)));
+}
+
+// A mouse event sent straight to `target`, local and global positions given apart.
+void sendMouse(QWidget *target, QEvent::Type type, QPoint local, QPoint global,
+               Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(local), QPointF(global), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+QSize screenSize()
+{
+    return QGuiApplication::primaryScreen()->geometry().size();
+}
+
+QString iniValue(const QString &path, const char *section, const char *key)
+{
+    return ProfileFile(path).readString(QLatin1String(section), QLatin1String(key),
+                                        QStringLiteral("<absent>"));
+}
+
+} // namespace
+
+class MainWinFrameSettingsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { MainWindowFixture::closeModals(); }
+
+    // --- frame ---
+    void layout_matchesDesignAt208x356();
+    void window_isFramelessToolWindow();
+    void pictureControls_haveAccessibleNameOfTooltip();
+    void snapToScreen_data();
+    void snapToScreen();
+    void dragByBar_movesWithLeftButtonAndSnaps();
+    void resizeZone_data();
+    void resizeZone();
+    void resizedGeometry_data();
+    void resizedGeometry();
+    void pressOnBevel_sizesWhileButtonHeld();
+    void rolledUp_bevelHasArrowAndDoesNotSize();
+    void rollUpAndDown_everyStep();
+    void rollUp_withoutKeepBar_data();
+    void rollUp_withoutKeepBar();
+    void barDoubleClick_togglesLikeRollButton();
+    void alwaysOnTop_keepsPlaceSizeAndVisibility_data();
+    void alwaysOnTop_keepsPlaceSizeAndVisibility();
+
+    // --- settings ---
+    void noSettingsFile_givesDefaults();
+    void loadSettings_data();
+    void loadSettings();
+    void saveHeight_data();
+    void saveHeight();
+    void save_keepsForeignContentByteForByte();
+    void save_intoDirectory_throwsAndLeavesNothing();
+    void roundTrip_restoresPlaceSizeRollAndColours();
+
+    // --- closing ---
+    void close_savesThenAsks_data();
+    void close_savesThenAsks();
+};
+
+void MainWinFrameSettingsTest::layout_matchesDesignAt208x356()
+{
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    w->resize(208, 356);
+    QTRY_COMPARE(w->Panel2->geometry(), QRect(0, 0, 208, 356));
+    QApplication::processEvents();
+
+    const struct {
+        QWidget *widget;
+        QRect rect;
+    } rows[] = {
+        {w->pBar, QRect(2, 2, 204, 19)},       {w->lBar, QRect(1, 1, 159, 17)},
+        {w->spUpdown, QRect(164, 1, 18, 16)},  {w->SpeedButton2, QRect(184, 1, 18, 16)},
+        {w->Panel1, QRect(2, 21, 204, 333)},   {w->PageControl1, QRect(0, 0, 204, 300)},
+        {w->Panel4, QRect(0, 300, 204, 33)},   {w->BrindleAd, QRect(4, 0, 88, 31)},
+        {w->spOptions, QRect(120, 3, 26, 26)}, {w->spHelp, QRect(146, 3, 26, 26)},
+        {w->spAbout, QRect(173, 3, 26, 26)},
+    };
+    for (const auto &row : rows) {
+        const QRect got = row.widget->geometry();
+        if (got != row.rect)
+            qWarning() << row.widget->objectName() << got;
+        QCOMPARE(got, row.rect);
+    }
+
+    // Anchored right: a wider window keeps the bar buttons and the bottom buttons at the right.
+    w->resize(308, 356);
+    QTRY_COMPARE(w->SpeedButton2->geometry(), QRect(284, 1, 18, 16));
+    QCOMPARE(w->spUpdown->geometry(), QRect(264, 1, 18, 16));
+    QCOMPARE(w->lBar->width(), 259);
+    QCOMPARE(w->spAbout->geometry(), QRect(273, 3, 26, 26));
+    QCOMPARE(w->BrindleAd->geometry(), QRect(4, 0, 88, 31));
+}
+
+void MainWinFrameSettingsTest::window_isFramelessToolWindow()
+{
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(w->windowType(), Qt::Tool);
+    // Switching always-on-top re-applies the flags; the others stay.
+    w->SetAlwaysOnTop(false);
+    QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(w->windowType(), Qt::Tool);
+}
+
+void MainWinFrameSettingsTest::pictureControls_haveAccessibleNameOfTooltip()
+{
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    const auto check = [w] {
+        const QList<QWidget *> controls = {w->spUpdown,  w->SpeedButton2, w->BrindleAd,
+                                           w->spOptions, w->spHelp,       w->spAbout};
+        for (QWidget *c : controls) {
+            QVERIFY2(!c->toolTip().isEmpty(), qPrintable(c->objectName()));
+            QCOMPARE(c->accessibleName(), c->toolTip());
+        }
+    };
+    check();
+    QCOMPARE(w->spOptions->toolTip(), QStringLiteral("Option"));
+    QCOMPARE(w->spHelp->toolTip(), QStringLiteral("Help"));
+    QCOMPARE(w->spAbout->toolTip(), QStringLiteral("About"));
+    // The roll button's tip follows its glyph.
+    const QString unrolledTip = w->spUpdown->toolTip();
+    w->SetRolledUp(true);
+    QVERIFY(w->spUpdown->toolTip() != unrolledTip);
+    check();
+}
+
+void MainWinFrameSettingsTest::snapToScreen_data()
+{
+    QTest::addColumn<QPoint>("wanted");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QPoint>("landed");
+    const QSize w(180, 350); // on 800 x 800: flush right at 620, flush bottom at 450
+    QTest::newRow("free") << QPoint(300, 200) << w << QPoint(300, 200);
+    QTest::newRow("left gap 10 stays") << QPoint(10, 200) << w << QPoint(10, 200);
+    QTest::newRow("left gap 9") << QPoint(9, 200) << w << QPoint(0, 200);
+    QTest::newRow("left gap 1") << QPoint(1, 200) << w << QPoint(0, 200);
+    QTest::newRow("left crossing") << QPoint(-40, 200) << w << QPoint(0, 200);
+    QTest::newRow("top gap 10 stays") << QPoint(300, 10) << w << QPoint(300, 10);
+    QTest::newRow("top gap 9") << QPoint(300, 9) << w << QPoint(300, 0);
+    QTest::newRow("top crossing") << QPoint(300, -500) << w << QPoint(300, 0);
+    QTest::newRow("right gap 10 stays") << QPoint(610, 200) << w << QPoint(610, 200);
+    QTest::newRow("right gap 9") << QPoint(611, 200) << w << QPoint(620, 200);
+    QTest::newRow("right gap 0") << QPoint(620, 200) << w << QPoint(620, 200);
+    QTest::newRow("right crossing") << QPoint(700, 200) << w << QPoint(620, 200);
+    QTest::newRow("bottom gap 10 stays") << QPoint(300, 440) << w << QPoint(300, 440);
+    QTest::newRow("bottom gap 9") << QPoint(300, 441) << w << QPoint(300, 450);
+    QTest::newRow("bottom crossing") << QPoint(300, 1000) << w << QPoint(300, 450);
+    QTest::newRow("corner") << QPoint(-3, 445) << w << QPoint(0, 450);
+    // Right and bottom are tested last, so they win over left and top.
+    QTest::newRow("wider than screen") << QPoint(5, 200) << QSize(900, 350) << QPoint(-100, 200);
+    QTest::newRow("wider, far left") << QPoint(-300, 200) << QSize(795, 350) << QPoint(5, 200);
+    QTest::newRow("taller than screen") << QPoint(300, 0) << QSize(180, 810) << QPoint(300, -10);
+}
+
+void MainWinFrameSettingsTest::snapToScreen()
+{
+    QFETCH(QPoint, wanted);
+    QFETCH(QSize, window);
+    QFETCH(QPoint, landed);
+    QCOMPARE(SnapToScreen(wanted, window, QSize(800, 800)), landed);
+}
+
+void MainWinFrameSettingsTest::dragByBar_movesWithLeftButtonAndSnaps()
+{
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    const QSize screen = screenSize();
+    w->move(100, 100);
+    QCOMPARE(w->pos(), QPoint(100, 100));
+    QLabel *bar = w->lBar;
+
+    sendMouse(bar, QEvent::MouseButtonPress, {20, 5}, {}, Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(w->DragOrigin, QPoint(20, 5));
+    sendMouse(bar, QEvent::MouseMove, {50, 25}, {}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(w->pos(), QPoint(130, 120));
+    QCOMPARE(w->size(), QSize(180, 350));
+
+    // Close to the top-left corner: snapped onto both edges.
+    sendMouse(bar, QEvent::MouseMove, {20 - 125, 5 - 112}, {}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(w->pos(), QPoint(0, 0));
+    // Past the right and bottom edges of the primary screen: flush with them.
+    sendMouse(bar, QEvent::MouseMove, {20 + 5000, 5 + 5000}, {}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(w->pos(), QPoint(screen.width() - 180, screen.height() - 350));
+    sendMouse(bar, QEvent::MouseButtonRelease, {20, 5}, {}, Qt::LeftButton, Qt::NoButton);
+
+    // A move with no button held, or only the right one, never moves the window.
+    w->move(200, 200);
+    for (Qt::MouseButtons held :
+         {Qt::MouseButtons(Qt::NoButton), Qt::MouseButtons(Qt::RightButton)}) {
+        sendMouse(bar, QEvent::MouseMove, {90, 60}, {}, Qt::NoButton, held);
+        QCOMPARE(w->pos(), QPoint(200, 200));
+    }
+    // A right press does not take the drag origin.
+    sendMouse(bar, QEvent::MouseButtonPress, {70, 9}, {}, Qt::RightButton, Qt::RightButton);
+    QCOMPARE(w->DragOrigin, QPoint(20, 5));
+    sendMouse(bar, QEvent::MouseButtonRelease, {70, 9}, {}, Qt::RightButton, Qt::NoButton);
+
+    // Moving by the bar works rolled up too.
+    w->SetRolledUp(true);
+    sendMouse(bar, QEvent::MouseButtonPress, {20, 5}, {}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(bar, QEvent::MouseMove, {30, 45}, {}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(w->pos(), QPoint(210, 240));
+}
+
+void MainWinFrameSettingsTest::resizeZone_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<Qt::CursorShape>("cursor");
+    // Window 180 x 350: corner zones are 15 long, side zones 5 deep, all comparisons strict.
+    const auto row = [](const char *name, QPoint at, int edge, Qt::CursorShape cursor) {
+        QTest::newRow(name) << at << edge << cursor;
+    };
+    row("left bevel at y 100", {2, 100}, 1, Qt::SizeHorCursor);
+    row("left, x 4", {4, 100}, 1, Qt::SizeHorCursor);
+    row("left, x 5 is inside", {5, 100}, 0, Qt::ArrowCursor);
+    row("top bevel near left", {14, 2}, 4, Qt::SizeFDiagCursor);
+    row("top bevel at x 15", {15, 2}, 3, Qt::SizeVerCursor);
+    row("top, y 5 is inside", {100, 5}, 0, Qt::ArrowCursor);
+    row("top-left on left bevel", {2, 14}, 4, Qt::SizeFDiagCursor);
+    row("top-right", {166, 2}, 5, Qt::SizeBDiagCursor);
+    row("top at x W-15", {165, 2}, 3, Qt::SizeVerCursor);
+    row("right bevel", {176, 100}, 2, Qt::SizeHorCursor);
+    row("right, x W-5 is inside", {175, 100}, 0, Qt::ArrowCursor);
+    row("bottom bevel at W-10", {170, 348}, 8, Qt::SizeFDiagCursor);
+    row("bottom bevel at W-15", {165, 348}, 6, Qt::SizeVerCursor);
+    row("bottom, y H-5 is inside", {100, 345}, 0, Qt::ArrowCursor);
+    row("bottom-left", {14, 336}, 7, Qt::SizeBDiagCursor);
+    row("left at y H-15", {2, 335}, 1, Qt::SizeHorCursor);
+    row("middle", {90, 175}, 0, Qt::ArrowCursor);
+}
+
+void MainWinFrameSettingsTest::resizeZone()
+{
+    QFETCH(QPoint, at);
+    QFETCH(int, edge);
+    QFETCH(Qt::CursorShape, cursor);
+    const ResizeEdge zone = ResizeZone(at, QSize(180, 350));
+    QCOMPARE(static_cast<int>(zone), edge);
+    QCOMPARE(ResizeCursor(zone), cursor);
+}
+
+void MainWinFrameSettingsTest::resizedGeometry_data()
+{
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<QPoint>("delta");
+    QTest::addColumn<QRect>("result");
+    // From 100,100 200 x 300 with a minimum of 180 x 200.
+    QTest::newRow("left out") << 1 << QPoint(-20, 9) << QRect(80, 100, 220, 300);
+    QTest::newRow("left in past minimum") << 1 << QPoint(50, 0) << QRect(120, 100, 180, 300);
+    QTest::newRow("right") << 2 << QPoint(30, 9) << QRect(100, 100, 230, 300);
+    QTest::newRow("right past minimum") << 2 << QPoint(-90, 0) << QRect(100, 100, 180, 300);
+    QTest::newRow("top") << 3 << QPoint(9, -10) << QRect(100, 90, 200, 310);
+    QTest::newRow("bottom past minimum") << 6 << QPoint(0, -250) << QRect(100, 100, 200, 200);
+    QTest::newRow("top-left") << 4 << QPoint(-5, 150) << QRect(95, 200, 205, 200);
+    QTest::newRow("top-right") << 5 << QPoint(5, -5) << QRect(100, 95, 205, 305);
+    QTest::newRow("bottom-left") << 7 << QPoint(5, 5) << QRect(105, 100, 195, 305);
+    QTest::newRow("bottom-right") << 8 << QPoint(-50, -150) << QRect(100, 100, 180, 200);
+}
+
+void MainWinFrameSettingsTest::resizedGeometry()
+{
+    QFETCH(int, edge);
+    QFETCH(QPoint, delta);
+    QFETCH(QRect, result);
+    QCOMPARE(ResizedGeometry(QRect(100, 100, 200, 300), static_cast<ResizeEdge>(edge), delta,
+                             QSize(180, 200)),
+             result);
+}
+
+void MainWinFrameSettingsTest::pressOnBevel_sizesWhileButtonHeld()
+{
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    w->setGeometry(100, 100, 200, 300);
+    QWidget *bevel = w->Panel2;
+    QCOMPARE(bevel->mapTo(w, QPoint(0, 0)), QPoint(0, 0));
+
+    // Hovering sets the zone's cursor.
+    sendMouse(bevel, QEvent::MouseMove, {190, 298}, {290, 398}, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(bevel->cursor().shape(), Qt::SizeFDiagCursor);
+    sendMouse(bevel, QEvent::MouseMove, {1, 150}, {101, 250}, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(bevel->cursor().shape(), Qt::SizeHorCursor);
+
+    // Bottom-right corner: the window follows the pointer, never below its minimum size.
+    const QPoint start(290, 398);
+    sendMouse(bevel, QEvent::MouseButtonPress, {190, 298}, start, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(bevel, QEvent::MouseMove, {220, 338}, start + QPoint(30, 40), Qt::NoButton,
+              Qt::LeftButton);
+    QCOMPARE(w->geometry(), QRect(100, 100, 230, 340));
+    sendMouse(bevel, QEvent::MouseMove, {0, 0}, start + QPoint(-100, -200), Qt::NoButton,
+              Qt::LeftButton);
+    QCOMPARE(w->geometry(), QRect(100, 100, 180, 200));
+    sendMouse(bevel, QEvent::MouseButtonRelease, {0, 0}, start + QPoint(-100, -200), Qt::LeftButton,
+              Qt::NoButton);
+    // Released: moving no longer sizes.
+    sendMouse(bevel, QEvent::MouseMove, {170, 190}, start + QPoint(50, 50), Qt::NoButton,
+              Qt::LeftButton);
+    QCOMPARE(w->geometry(), QRect(100, 100, 180, 200));
+
+    // Left edge: the left side moves, the right side stays.
+    sendMouse(bevel, QEvent::MouseButtonPress, {1, 100}, {101, 200}, Qt::LeftButton,
+              Qt::LeftButton);
+    sendMouse(bevel, QEvent::MouseMove, {0, 100}, {71, 230}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(w->geometry(), QRect(70, 100, 210, 200));
+    sendMouse(bevel, QEvent::MouseButtonRelease, {0, 100}, {71, 230}, Qt::LeftButton, Qt::NoButton);
+
+    // A right press or a press inside the bevel starts nothing.
+    for (auto [local, button] : {std::pair{QPoint(1, 100), Qt::RightButton},
+                                 std::pair{QPoint(100, 100), Qt::LeftButton}}) {
+        const QPoint global = w->geometry().topLeft() + local;
+        sendMouse(bevel, QEvent::MouseButtonPress, local, global, button, button);
+        sendMouse(bevel, QEvent::MouseMove, local, global + QPoint(40, 40), Qt::NoButton, button);
+        QCOMPARE(w->geometry(), QRect(70, 100, 210, 200));
+        sendMouse(bevel, QEvent::MouseButtonRelease, local, global, button, Qt::NoButton);
+    }
+}
+
+void MainWinFrameSettingsTest::rolledUp_bevelHasArrowAndDoesNotSize()
+{
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    w->move(100, 100);
+    w->SetRolledUp(true);
+    const QRect rolled = w->geometry();
+    QCOMPARE(rolled.height(), 23);
+    QWidget *bevel = w->Panel2;
+    // The left bevel, and a bottom-right corner press: arrow cursor, no sizing.
+    sendMouse(bevel, QEvent::MouseMove, {1, 10}, {101, 110}, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(bevel->cursor().shape(), Qt::ArrowCursor);
+    sendMouse(bevel, QEvent::MouseButtonPress, {178, 21}, {278, 121}, Qt::LeftButton,
+              Qt::LeftButton);
+    sendMouse(bevel, QEvent::MouseMove, {208, 121}, {308, 221}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(w->geometry(), rolled);
+    QCOMPARE(bevel->cursor().shape(), Qt::ArrowCursor);
+}
+
+void MainWinFrameSettingsTest::rollUpAndDown_everyStep()
+{
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    QVERIFY(!w->RolledUp);
+    QCOMPARE(w->RestoreHeight, 0);
+    QCOMPARE(w->minimumSize(), QSize(180, 200));
+    QCOMPARE(iconImage(w->spUpdown->icon()), glyph("UPBMP"));
+    w->resize(190, 333);
+
+    w->spUpdown->click();
+    QVERIFY(w->RolledUp);
+    QCOMPARE(w->minimumSize(), QSize(180, 1));
+    QCOMPARE(w->RestoreHeight, 333);
+    QCOMPARE(w->size(), QSize(190, w->pBar->height() + 4));
+    QCOMPARE(w->height(), 23);
+    QCOMPARE(iconImage(w->spUpdown->icon()), glyph("downbmp"));
+    QVERIFY(iconImage(w->spUpdown->icon()) != glyph("UPBMP"));
+    QVERIFY(w->isVisible());
+
+    // Re-applying keeps RestoreHeight (the current height is the bar's).
+    w->SetRolledUp(true);
+    QCOMPARE(w->RestoreHeight, 333);
+    QCOMPARE(w->height(), 23);
+
+    w->spUpdown->click();
+    QVERIFY(!w->RolledUp);
+    QCOMPARE(w->size(), QSize(190, 333));
+    QCOMPARE(w->minimumSize(), QSize(180, 200));
+    QCOMPARE(iconImage(w->spUpdown->icon()), glyph("UPBMP"));
+    QVERIFY(w->isVisible());
+
+    // Re-applying unrolled leaves the height as it is.
+    w->resize(190, 260);
+    w->SetRolledUp(false);
+    QCOMPARE(w->size(), QSize(190, 260));
+    QCOMPARE(w->RestoreHeight, 333);
+
+    // A too small restore height yields the minimum, and a too small size is raised at once.
+    w->SetRolledUp(true);
+    w->RestoreHeight = 120;
+    w->SetRolledUp(false);
+    QCOMPARE(w->height(), 200);
+    w->resize(100, 100);
+    QCOMPARE(w->size(), QSize(180, 200));
+}
+
+void MainWinFrameSettingsTest::rollUp_withoutKeepBar_data()
+{
+    QTest::addColumn<bool>("trayAvailable");
+    QTest::addColumn<bool>("visibleRolled");
+    QTest::newRow("tray available: hidden") << true << false;
+    // Without a notification area, hiding would leave no way back to the window.
+    QTest::newRow("no tray: bar kept") << false << true;
+}
+
+void MainWinFrameSettingsTest::rollUp_withoutKeepBar()
+{
+    QFETCH(bool, trayAvailable);
+    QFETCH(bool, visibleRolled);
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start(trayAvailable);
+    w->resize(180, 300);
+    w->KeepBar = false;
+    w->SetRolledUp(true);
+    QVERIFY(w->RolledUp);
+    QCOMPARE(w->isVisible(), visibleRolled);
+    // The tray's Minimize/Restore brings it back unrolled.
+    w->tmUpDownClick();
+    QVERIFY(!w->RolledUp);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->height(), 300);
+    // Re-applying with KeepBar on shows the rolled bar again.
+    w->SetRolledUp(true);
+    w->KeepBar = true;
+    w->SetRolledUp(true);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->RestoreHeight, 300);
+}
+
+void MainWinFrameSettingsTest::barDoubleClick_togglesLikeRollButton()
+{
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    w->resize(180, 310);
+    sendMouse(w->lBar, QEvent::MouseButtonDblClick, {30, 5}, {}, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(w->RolledUp);
+    QCOMPARE(w->height(), 23);
+    sendMouse(w->lBar, QEvent::MouseButtonDblClick, {30, 5}, {}, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(!w->RolledUp);
+    QCOMPARE(w->height(), 310);
+}
+
+void MainWinFrameSettingsTest::alwaysOnTop_keepsPlaceSizeAndVisibility_data()
+{
+    QTest::addColumn<bool>("rolledHidden");
+    QTest::newRow("shown") << false;
+    QTest::newRow("hidden") << true;
+}
+
+void MainWinFrameSettingsTest::alwaysOnTop_keepsPlaceSizeAndVisibility()
+{
+    QFETCH(bool, rolledHidden);
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start(true);
+    w->setGeometry(30, 40, 200, 300);
+    if (rolledHidden) {
+        w->KeepBar = false;
+        w->SetRolledUp(true);
+    }
+    const QRect place = w->geometry();
+    for (bool on : {false, true, false}) {
+        w->SetAlwaysOnTop(on);
+        QCOMPARE(w->AlwaysOnTop, on);
+        QCOMPARE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), on);
+        QCOMPARE(w->geometry(), place);
+        QCOMPARE(w->isVisible(), !rolledHidden);
+    }
+}
+
+void MainWinFrameSettingsTest::noSettingsFile_givesDefaults()
+{
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    QCOMPARE(w->geometry(), QRect(0, 0, 180, 350));
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->RolledUp);
+    QCOMPARE(w->TitleBackground, 128);
+    QCOMPARE(w->pBar->palette().color(QPalette::Window), QColor(128, 0, 0));
+    QCOMPARE(w->TitleColor, 0xFFFFFF);
+    QCOMPARE(w->lBar->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    QVERIFY(w->AlwaysOnTop);
+    QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(w->KeepBar);
+    QVERIFY(w->PlaySound);
+    QVERIFY(w->FlashTitle);
+    QVERIFY(w->PopupWindow);
+    QCOMPARE(w->SoundFile, QStringLiteral("Ding.Wav"));
+    QCOMPARE(w->BarText, AppName());
+    QCOMPARE(w->lBar->text(), AppName());
+    // Loading creates no file.
+    QVERIFY(!QFileInfo::exists(fx.path(QStringLiteral("karvel.ini"))));
+}
+
+void MainWinFrameSettingsTest::loadSettings_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("rolled");
+    QTest::addColumn<bool>("keepBar");
+    QTest::addColumn<int>("background");
+    QTest::addColumn<int>("color");
+    QTest::addColumn<bool>("onTop");
+
+    const QRect def(0, 0, 180, 350);
+    QTest::newRow("place and size")
+        << QByteArray("[Window]\nLeft=40\nTop=-20\nWidth=250\nHeight=410\n")
+        << QRect(40, -20, 250, 410) << false << true << 128 << 0xFFFFFF << true;
+    QTest::newRow("width 100 gives 180")
+        << QByteArray("[Window]\nWidth=100\n") << QRect(0, 0, 180, 350) << false << true << 128
+        << 0xFFFFFF << true;
+    QTest::newRow("height 120 unrolled gives 200")
+        << QByteArray("[Window]\nHeight=120\nState=0\n") << QRect(0, 0, 180, 200) << false << true
+        << 128 << 0xFFFFFF << true;
+    QTest::newRow("state 1 rolls up")
+        << QByteArray("[Window]\nLeft=5\nTop=6\nHeight=420\nState=1\n") << QRect(5, 6, 180, 23)
+        << true << true << 128 << 0xFFFFFF << true;
+    QTest::newRow("keepbar lower-case t")
+        << QByteArray("[Remind]\nKeepBar=t\n") << def << false << false << 128 << 0xFFFFFF << true;
+    QTest::newRow("keepbar True") << QByteArray("[Remind]\nKeepBar=True\n") << def << false << false
+                                  << 128 << 0xFFFFFF << true;
+    QTest::newRow("flags: F, 1") << QByteArray("[Remind]\nKeepBar=F\nAlwaysOnTop=1\n") << def
+                                 << false << false << 128 << 0xFFFFFF << false;
+    QTest::newRow("hex colours") << QByteArray("[Title]\nBackgound=0x00FF00\nColor=$80\n") << def
+                                 << false << true << 0xFF00 << 0x80 << true;
+    QTest::newRow("non-numbers take defaults")
+        << QByteArray("[Window]\nLeft=abc\nWidth=12x\nHeight=\n[Title]\nColor=red\n") << def
+        << false << true << 128 << 0xFFFFFF << true;
+    QTest::newRow("Background with r is ignored")
+        << QByteArray("[Title]\nBackground=65280\n") << def << false << true << 128 << 0xFFFFFF
+        << true;
+    QTest::newRow("names match without case, CRLF")
+        << QByteArray("[window]\r\nLEFT=7\r\n[TITLE]\r\nbackgound=255\r\n") << QRect(7, 0, 180, 350)
+        << false << true << 255 << 0xFFFFFF << true;
+}
+
+void MainWinFrameSettingsTest::loadSettings()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, rolled);
+    QFETCH(bool, keepBar);
+    QFETCH(int, background);
+    QFETCH(int, color);
+    QFETCH(bool, onTop);
+    MainWindowFixture fx;
+    fx.writeFile(QStringLiteral("karvel.ini"), ini);
+    TfrmMain *w = fx.start();
+    QCOMPARE(w->geometry(), geometry);
+    QCOMPARE(w->RolledUp, rolled);
+    QCOMPARE(w->KeepBar, keepBar);
+    QCOMPARE(w->TitleBackground, background);
+    QCOMPARE(w->pBar->palette().color(QPalette::Window), ColorFromRef(background));
+    QCOMPARE(w->TitleColor, color);
+    QCOMPARE(w->lBar->palette().color(QPalette::WindowText), ColorFromRef(color));
+    QCOMPARE(w->AlwaysOnTop, onTop);
+    QCOMPARE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+    QVERIFY(w->isVisible());
+    if (rolled)
+        QCOMPARE(w->RestoreHeight, 420);
+    // Loading never writes the file.
+    QCOMPARE(fx.readFile(QStringLiteral("karvel.ini")), ini);
+}
+
+void MainWinFrameSettingsTest::saveHeight_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("state");
+    // Steps: a number resizes to that height, U rolls up, D unrolls.
+    QTest::newRow("never rolled: current height")
+        << QStringLiteral("420") << QStringLiteral("420") << QStringLiteral("0");
+    QTest::newRow("rolled up: unrolled height")
+        << QStringLiteral("420 U") << QStringLiteral("420") << QStringLiteral("1");
+    QTest::newRow("rolled at 500, made 300")
+        << QStringLiteral("500 U D 300") << QStringLiteral("500") << QStringLiteral("0");
+    QTest::newRow("rolled at 300, made 500")
+        << QStringLiteral("300 U D 500") << QStringLiteral("500") << QStringLiteral("0");
+}
+
+void MainWinFrameSettingsTest::saveHeight()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, height);
+    QFETCH(QString, state);
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    for (const QString &step : steps.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("U"))
+            w->SetRolledUp(true);
+        else if (step == QLatin1String("D"))
+            w->SetRolledUp(false);
+        else
+            w->resize(w->width(), step.toInt());
+    }
+    w->SaveSettings();
+    const QString ini = fx.path(QStringLiteral("karvel.ini"));
+    QCOMPARE(iniValue(ini, "Window", "Height"), height);
+    QCOMPARE(iniValue(ini, "Window", "State"), state);
+}
+
+void MainWinFrameSettingsTest::save_keepsForeignContentByteForByte()
+{
+    MainWindowFixture fx;
+    const QByteArray before = "; settings of the to-do window\r\n"
+                              "[Window]\r\n"
+                              "Left = 40\r\n"
+                              "Top=50\r\n"
+                              "; a comment among the keys\r\n"
+                              "Width=200\r\n"
+                              "Height=400\r\n"
+                              "State=0\r\n"
+                              "Monitor=2\r\n"
+                              "\r\n"
+                              "[Plugins]\r\n"
+                              "Left=999\r\n"
+                              "Path=C:\\tools\\x.dll\r\n"
+                              "\r\n"
+                              "[Title]\r\n"
+                              "Background=255\r\n"
+                              "Backgound=32768\r\n"
+                              "Color=16777215\r\n"
+                              "Font=Tahoma";
+    fx.writeFile(QStringLiteral("karvel.ini"), before);
+    TfrmMain *w = fx.start();
+    QCOMPARE(w->TitleBackground, 32768);
+    w->move(60, 50);
+    w->PlaySound = false;
+    w->SoundFile = QStringLiteral("C:\\sounds\\bell.wav");
+    w->SaveSettings();
+
+    // Only Left changes in place; the missing Remind section comes last, in writing order.
+    QByteArray expected = before;
+    expected.replace("Left = 40", "Left = 60");
+    expected += "\r\n[Remind]\r\nPlaySound=F\r\nSoundFile=C:\\sounds\\bell.wav\r\n"
+                "FlashTitle=T\r\nPopupWindow=T\r\nKeepBar=T\r\nAlwaysOnTop=T\r\n";
+    QCOMPARE(fx.readFile(QStringLiteral("karvel.ini")), expected);
+
+    // Saving again changes nothing.
+    w->SaveSettings();
+    QCOMPARE(fx.readFile(QStringLiteral("karvel.ini")), expected);
+}
+
+void MainWinFrameSettingsTest::save_intoDirectory_throwsAndLeavesNothing()
+{
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    QVERIFY(QDir(fx.dir.path()).mkdir(QStringLiteral("karvel.ini")));
+    const QStringList before =
+        QDir(fx.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QString expected =
+        QStringLiteral("Unable to write to ") + QFileInfo(SettingsPath()).absoluteFilePath();
+    QString message;
+    try {
+        w->SaveSettings();
+    } catch (const Failure &failure) {
+        message = failure.message();
+    }
+    QCOMPARE(message, expected);
+    QVERIFY(expected.startsWith(QStringLiteral("Unable to write to ") + fx.dir.path()));
+    QVERIFY(QFileInfo(fx.path(QStringLiteral("karvel.ini"))).isDir());
+    QCOMPARE(QDir(fx.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             before);
+    QVERIFY(QDir(fx.path(QStringLiteral("karvel.ini"))).isEmpty());
+}
+
+void MainWinFrameSettingsTest::roundTrip_restoresPlaceSizeRollAndColours()
+{
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    w->setGeometry(60, 70, 220, 400);
+    w->SetRolledUp(true);
+    w->SetTitleBackground(0x123456);
+    w->SetTitleColor(0x00FF00);
+    w->PlaySound = false;
+    w->FlashTitle = false;
+    w->PopupWindow = false;
+    w->SoundFile = QStringLiteral("/home/me/bell.wav");
+    w->SetAlwaysOnTop(false);
+    w->FormCloseQuery();
+
+    fx.main.reset();
+    w = fx.start();
+    QCOMPARE(w->geometry(), QRect(60, 70, 220, 23));
+    QVERIFY(w->RolledUp);
+    QCOMPARE(w->RestoreHeight, 400);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->TitleBackground, 0x123456);
+    QCOMPARE(w->pBar->palette().color(QPalette::Window), QColor(0x56, 0x34, 0x12));
+    QCOMPARE(w->TitleColor, 0x00FF00);
+    QVERIFY(!w->PlaySound);
+    QVERIFY(!w->FlashTitle);
+    QVERIFY(!w->PopupWindow);
+    QCOMPARE(w->SoundFile, QStringLiteral("/home/me/bell.wav"));
+    QVERIFY(!w->AlwaysOnTop);
+    QVERIFY(!w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    w->SetRolledUp(false);
+    QCOMPARE(w->geometry(), QRect(60, 70, 220, 400));
+}
+
+void MainWinFrameSettingsTest::close_savesThenAsks_data()
+{
+    QTest::addColumn<bool>("viaButton");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("close, No") << false << false;
+    QTest::newRow("close, Yes") << false << true;
+    QTest::newRow("close button, Yes") << true << true;
+    QTest::newRow("close button, No") << true << false;
+}
+
+void MainWinFrameSettingsTest::close_savesThenAsks()
+{
+    QFETCH(bool, viaButton);
+    QFETCH(bool, yes);
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    int quits = 0;
+    w->onQuit = [&quits] { ++quits; };
+    w->move(33, 44);
+    QVERIFY(w->trayIcon->isVisible());
+
+    QString question;
+    bool savedBeforeAsking = false;
+    MainWindowFixture::whenModal([&](QWidget *box) {
+        savedBeforeAsking = QFileInfo::exists(fx.path(QStringLiteral("default.xml"))) &&
+                            QFileInfo::exists(fx.path(QStringLiteral("karvel.ini")));
+        if (auto *mb = qobject_cast<QMessageBox *>(box)) {
+            question = mb->text();
+            mb->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        }
+    });
+    if (viaButton)
+        w->SpeedButton2->click();
+    else
+        w->close();
+
+    QCOMPARE(question, QStringLiteral("Are you sure you want to quit?"));
+    QVERIFY(savedBeforeAsking);
+    QCOMPARE(iniValue(fx.path(QStringLiteral("karvel.ini")), "Window", "Left"),
+             QStringLiteral("33"));
+    QCOMPARE(quits, yes ? 1 : 0);
+    QCOMPARE(w->trayIcon->isVisible(), !yes);
+    if (!yes)
+        QVERIFY(w->isVisible());
+}
+
+QTEST_MAIN(MainWinFrameSettingsTest)
+#include "mainwin_frame_settings_test.moc"
