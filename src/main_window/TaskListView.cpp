@@ -2,7 +2,10 @@
 
 #include "Pictures.h"
 
+#include <QMouseEvent>
+
 #include <array>
+#include <cmath>
 
 TaskNode::TaskNode(std::unique_ptr<TaskRecord> record) : m_record(std::move(record)) {}
 
@@ -76,6 +79,8 @@ TaskNode *TaskListView::appendNode(std::unique_ptr<TaskRecord> record)
 {
     const qint32 sid = record->SID;
     auto *node = new TaskNode(std::move(record));
+    // Drawn before it joins the list, so adding it is one change of the list, not three.
+    refresh(node);
     addTopLevelItem(node);
     m_bySid[sid].append(node);
     return node;
@@ -90,6 +95,7 @@ std::unique_ptr<TaskRecord> TaskListView::removeNode(TaskNode *node)
         if (it->isEmpty())
             m_bySid.erase(it);
     }
+    unindexArmed(node);
     auto record = node->takeRecord();
     delete takeTopLevelItem(indexOfTopLevelItem(node));
     return record;
@@ -102,9 +108,51 @@ void TaskListView::refresh(TaskNode *node)
     if (node->text(0) != title)
         node->setText(0, title);
     setNodeImage(node, r.Alarm ? 0 : 1);
+    indexArmed(node);
+}
+
+void TaskListView::indexArmed(TaskNode *node)
+{
+    const TaskRecord &r = node->record();
+    if (node->m_inArmedIndex) {
+        if (r.Alarm && node->m_armedEntry->first == r.AlarmTime) // unchanged
+            return;
+        unindexArmed(node);
+    }
+    // A time that is no number can never fall due: it stays out of the index.
+    if (r.Alarm && std::isfinite(r.AlarmTime)) {
+        node->m_armedEntry = m_armed.emplace(r.AlarmTime, node);
+        node->m_inArmedIndex = true;
+    }
+}
+
+void TaskListView::unindexArmed(TaskNode *node)
+{
+    if (node->m_inArmedIndex) {
+        m_armed.erase(node->m_armedEntry);
+        node->m_inArmedIndex = false;
+    }
 }
 
 void TaskListView::setNodeImage(TaskNode *node, int index)
 {
     node->setImageIndex(index, image(index));
+}
+
+void TaskListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    // The list's own signal only fires over an item; the commands want every double-click.
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT listDoubleClicked();
+}
+
+QItemSelectionModel::SelectionFlags TaskListView::selectionCommand(const QModelIndex &index,
+                                                                   const QEvent *event) const
+{
+    // A click on the empty space under the nodes keeps the selection, so that a double-click
+    // there still acts on the selected task.
+    if (!index.isValid() && event && event->isPointerEvent())
+        return QItemSelectionModel::NoUpdate;
+    return QTreeWidget::selectionCommand(index, event);
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QTreeWidget>
 
+#include <map>
 #include <memory>
 
 // A node of a task list: owns one TaskRecord. A task moving to the other list hands its
@@ -23,8 +24,12 @@ public:
     void setImageIndex(int index, const QIcon &icon);
 
 private:
+    friend class TaskListView;
     std::unique_ptr<TaskRecord> m_record;
     int m_imageIndex = -1;
+    // Where the list's index of armed reminders holds this node, if it does.
+    std::multimap<double, TaskNode *>::iterator m_armedEntry;
+    bool m_inArmedIndex = false;
 };
 
 // A flat task list. Nodes are only ever appended at the end or removed, and a node's SID
@@ -55,6 +60,30 @@ public:
     // The three list pictures: armed, not armed, blank.
     static const QIcon &image(int index);
 
+    // Calls f(node) for every node whose record is armed with a reminder time before `time`,
+    // earliest first, until f returns false. The index behind it follows every node appended,
+    // removed or refreshed, so a record changed in place must be refreshed (as it is anyway
+    // to show the change).
+    template <typename F> void forEachArmedBefore(double time, F f) const
+    {
+        for (auto it = m_armed.begin(); it != m_armed.end() && it->first < time; ++it)
+            if (!f(it->second))
+                return;
+    }
+
+Q_SIGNALS:
+    // A left double-click anywhere in the list, on a node or on the empty space below them.
+    void listDoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
+
 private:
+    void indexArmed(TaskNode *node);
+    void unindexArmed(TaskNode *node);
+
     QHash<qint32, QList<TaskNode *>> m_bySid;
+    std::multimap<double, TaskNode *> m_armed;
 };

@@ -91,8 +91,8 @@ void TfrmMain::buildLists()
     connect(spShow, &QToolButton::clicked, this, &TfrmMain::spShowClick);
     connect(spDelDone, &QToolButton::clicked, this, &TfrmMain::spDelDoneClick);
     connect(spExport, &QToolButton::clicked, this, &TfrmMain::spExportClick);
-    connect(todoShow, &QTreeWidget::itemDoubleClicked, spModify, &QToolButton::click);
-    connect(doneShow, &QTreeWidget::itemDoubleClicked, spShow, &QToolButton::click);
+    connect(todoShow, &TaskListView::listDoubleClicked, spModify, &QToolButton::click);
+    connect(doneShow, &TaskListView::listDoubleClicked, spShow, &QToolButton::click);
     todoShow->viewport()->installEventFilter(this);
     doneShow->viewport()->installEventFilter(this);
 }

@@ -1,0 +1,784 @@
+// The Todo and Done lists, the commands on tasks and the lists' context menus, driven through
+// the real widgets and the real item editor.
+#include "MainWindowFixture.h"
+
+#include "CommaText.h"
+#include "TaskFile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+// One TODOItem of a task file written by hand.
+struct Item {
+    Item(qint32 sid, const QByteArray &title) : sid(sid), title(title) {}
+    Item doneAt(double t) const
+    {
+        return with([t](Item &i) { i.done = t; });
+    }
+    Item armed(double t) const
+    {
+        return with([t](Item &i) { i.alarm = true, i.alarmTime = t; });
+    }
+    Item deletedAt(double t) const
+    {
+        return with([t](Item &i) { i.deleted = t; });
+    }
+    Item comment(const QByteArray &c) const
+    {
+        return with([c](Item &i) { i.content = c; });
+    }
+    Item with(const std::function<void(Item &)> &change) const
+    {
+        Item copy = *this;
+        change(copy);
+        return copy;
+    }
+
+    qint32 sid;
+    QByteArray title;
+    double done = 0;
+    bool alarm = false;
+    double alarmTime = 0;
+    QByteArray content;
+    double deleted = 0;
+};
+
+// The file keeps 15 significant digits of a time: some tens of microseconds.
+bool sameTime(double a, double b)
+{
+    return std::abs(a - b) < 1e-9;
+}
+
+QByteArray number(double value)
+{
+    return QByteArray::number(value, 'g', 15);
+}
+
+QByteArray taskXml(std::initializer_list<Item> items)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<Todo>\n";
+    for (const Item &i : items) {
+        xml += "<TODOItem><SID>" + QByteArray::number(i.sid) +
+               "</SID><PID>0</PID><Priority>0</Priority><CreateTime>46000</CreateTime><Title>" +
+               i.title + "</Title><Content>" + i.content + "</Content><Alarm>" +
+               (i.alarm ? "TRUE" : "FALSE") + "</Alarm><AlarmTime>" + number(i.alarmTime) +
+               "</AlarmTime><DoneTime>" + number(i.done) + "</DoneTime><DeleteTime>" +
+               number(i.deleted) + "</DeleteTime></TODOItem>\n";
+    }
+    return xml + "</Todo>\n";
+}
+
+// A time on the fixture's day (2 March 2026; the clock stands at 10:00).
+double today(int hour, int minute = 0)
+{
+    return DateTimeToNumber(QDateTime(QDate(2026, 3, 2), QTime(hour, minute)));
+}
+
+// The list as "title:picture|title:picture".
+QString listText(const TaskListView *list)
+{
+    QStringList nodes;
+    for (int i = 0; i < list->count(); ++i)
+        nodes.append(list->nodeAt(i)->text(0) + QLatin1Char(':') +
+                     QString::number(list->nodeAt(i)->imageIndex()));
+    return nodes.join(QLatin1Char('|'));
+}
+
+// The tasks in the file on disk, read with a fresh task file.
+QList<TaskRecord> savedTasks(const MainWindowFixture &fx)
+{
+    TaskFile file;
+    file.OpenTaskFile(fx.path(QStringLiteral("default.xml")));
+    QList<TaskRecord> tasks;
+    for (int i = 0; i < file.ItemCount(); ++i)
+        tasks.append(file.ReadItem(i));
+    return tasks;
+}
+
+QList<qint32> savedSids(const MainWindowFixture &fx)
+{
+    QList<qint32> sids;
+    for (const TaskRecord &r : savedTasks(fx))
+        sids.append(r.SID);
+    return sids;
+}
+
+// The captions after the menu's fixed items, as the menu shows them (one "&" for "&&").
+QStringList menuTail(const QMenu *menu, int fixed)
+{
+    QStringList shown;
+    const QList<QAction *> actions = menu->actions();
+    for (int i = fixed; i < actions.size(); ++i)
+        shown.append(actions[i]->iconText());
+    return shown;
+}
+
+// Shows the window big enough to leave empty space under a few tasks.
+void showWindow(TfrmMain *main)
+{
+    main->resize(300, 500);
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+}
+
+QPoint nodeCenter(TaskListView *list, int index)
+{
+    return list->visualItemRect(list->nodeAt(index)).center();
+}
+
+QPoint emptySpace(TaskListView *list)
+{
+    return QPoint(10, list->viewport()->height() - 4);
+}
+
+// A right press as the user makes it; the menu that pops up is closed again.
+void rightPress(TaskListView *list, QPoint pos)
+{
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, pos);
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, pos);
+}
+
+void select(TaskListView *list, int index)
+{
+    list->setCurrentItem(list->nodeAt(index));
+}
+
+// Pending answers die with this object at the end of each test, so an editor that never
+// opened leaves no answer waiting for the next test.
+std::unique_ptr<QObject> pendingAnswers = std::make_unique<QObject>();
+
+// Answers the next modal window with `answer` when it is the item editor.
+void whenEditor(std::function<void(TfrmDetail *)> answer)
+{
+    QTimer::singleShot(0, pendingAnswers.get(), [answer] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w)
+            return whenEditor(answer);
+        auto *editor = qobject_cast<TfrmDetail *>(w);
+        QVERIFY(editor);
+        answer(editor);
+        if (editor->isVisible())
+            editor->done(TfrmDetail::ResultCancel);
+    });
+}
+
+// A double-click as the user makes it: a click, then the second press.
+void doubleClick(TaskListView *list, QPoint pos)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, pos);
+}
+
+// Runs `action`; a modal window it opens is closed and reported.
+bool opensModal(const std::function<void()> &action)
+{
+    bool opened = false;
+    QObject guard;
+    QTimer::singleShot(0, &guard, [&opened] {
+        if (QApplication::activeModalWidget()) {
+            opened = true;
+            MainWindowFixture::closeModals();
+        }
+    });
+    action();
+    QCoreApplication::processEvents();
+    return opened;
+}
+
+} // namespace
+
+class ListsCommandsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        pendingAnswers = std::make_unique<QObject>();
+        MainWindowFixture::closeModals();
+    }
+
+    // --- lists ---
+    void loadAllTasks_data();
+    void loadAllTasks();
+    void lists_areFlatAndButtonsNamed();
+    void nodeLookups_outsideTheList();
+
+    // --- commands ---
+    void newTask_cancel_changesNothing();
+    void newTask_ok_appendsWatchedTaskAndSaves();
+    void modify_fromEveryEntry_data();
+    void modify_fromEveryEntry();
+    void updateTask_withoutElement_changesNothing();
+    void doneThenRestore_moveTheRecordAndKeepTheFileOrder();
+    void moves_withoutElement_leaveTheFile();
+    void delete_asksFirst_data();
+    void delete_asksFirst();
+    void detail_showsDoneTaskAndChangesNothing_data();
+    void detail_showsDoneTaskAndChangesNothing();
+    void commands_withoutSelection_doNothing();
+    void menuItems_clickTheirButtons();
+
+    // --- context menus ---
+    void rightPress_showsTaskLines_data();
+    void rightPress_showsTaskLines();
+    void menus_followTheLastRightPress();
+};
+
+void ListsCommandsTest::loadAllTasks_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("todo");
+    QTest::addColumn<QString>("done");
+    QTest::addColumn<QString>("watched");
+    QTest::addColumn<int>("maxSid");
+
+    const double future = today(12);
+    QTest::newRow("file order, pictures, only pending armed watched")
+        << taskXml({Item(1, "A").armed(future), Item(2, "B").doneAt(46001), Item(3, "C"),
+                    Item(4, "D").doneAt(46002).armed(future)})
+        << "A:0|C:1"
+        << "B:1|D:0"
+        << "1" << 4;
+    QTest::newRow("done time exactly 0.5 stays pending, unarmed")
+        << taskXml({Item(5, "half").doneAt(0.5).armed(future)}) << "half:0"
+        << ""
+        << "" << 5;
+    QTest::newRow("deleted armed task shows armed but is not watched")
+        << taskXml({Item(6, "gone").armed(future).deletedAt(0.5),
+                    Item(7, "later").armed(future).deletedAt(9)})
+        << "gone:0|later:0"
+        << ""
+        << "" << 7;
+    QTest::newRow("two pending items with one SID: one node, first place, second record")
+        << taskXml({Item(7, "first"), Item(2, "mid"), Item(7, "second").armed(future)})
+        << "second:0|mid:1"
+        << ""
+        << "7" << 7;
+    QTest::newRow("one SID pending and done: one node in each list")
+        << taskXml({Item(3, "p"), Item(3, "d").doneAt(46001)}) << "p:1"
+        << "d:1"
+        << "" << 3;
+    QTest::newRow("SIDs of zero and below leave MaxSid alone, empty title")
+        << taskXml({Item(0, ""), Item(-4, "neg")}) << ":1|neg:1"
+        << ""
+        << "" << 0;
+}
+
+void ListsCommandsTest::loadAllTasks()
+{
+    QFETCH(QByteArray, xml);
+    MainWindowFixture fx;
+    fx.writeFile(QStringLiteral("default.xml"), xml);
+    TfrmMain *main = fx.start();
+
+    QTEST(listText(main->todoShow), "todo");
+    QTEST(listText(main->doneShow), "done");
+    QTEST(main->WatchedIds.texts().join(QLatin1Char(',')), "watched");
+    QTEST(main->MaxSid, "maxSid");
+    QCOMPARE(main->tmAlarm->isActive(), !main->WatchedIds.isEmpty());
+}
+
+void ListsCommandsTest::lists_areFlatAndButtonsNamed()
+{
+    MainWindowFixture fx;
+    TfrmMain *main = fx.start();
+    for (TaskListView *list : {main->todoShow, main->doneShow}) {
+        QVERIFY(!list->rootIsDecorated());
+        QCOMPARE(list->indentation(), 19);
+        QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(!list->isSortingEnabled());
+    }
+    const std::pair<QToolButton *, const char *> buttons[] = {{main->spAdd, "New"},
+                                                              {main->spModify, "Modify"},
+                                                              {main->spDone, "Have done it"},
+                                                              {main->spDelete, "Delete"},
+                                                              {main->spUndo, "Restore"},
+                                                              {main->spShow, "Detail"},
+                                                              {main->spDelDone, "Delete it!"},
+                                                              {main->spExport, "Export to ..."}};
+    for (const auto &[button, tip] : buttons) {
+        QCOMPARE(button->toolTip(), QLatin1String(tip));
+        QCOMPARE(button->accessibleName(), QLatin1String(tip));
+    }
+}
+
+void ListsCommandsTest::nodeLookups_outsideTheList()
+{
+    MainWindowFixture fx;
+    fx.writeFile(QStringLiteral("default.xml"), taskXml({Item(3, "A")}));
+    TfrmMain *main = fx.start();
+    QCOMPARE(main->NodeSid(main->todoShow, 0), 3);
+    QCOMPARE(main->NodeSid(main->todoShow, -1), -1);
+    QCOMPARE(main->NodeSid(main->todoShow, 1), -1);
+    QCOMPARE(main->FindNodeIndex(main->todoShow, 4), -1);
+    QCOMPARE(main->FindNodeIndex(main->doneShow, 3), -1);
+
+    // A changed record is only shown once refreshed; out of range nothing happens.
+    main->todoShow->nodeAt(0)->record().Title = "B";
+    main->RefreshNode(main->todoShow, 1);
+    main->RefreshNode(main->todoShow, -1);
+    QCOMPARE(listText(main->todoShow), QStringLiteral("A:1"));
+    main->RefreshNode(main->todoShow, 0);
+    QCOMPARE(listText(main->todoShow), QStringLiteral("B:1"));
+}
+
+void ListsCommandsTest::newTask_cancel_changesNothing()
+{
+    MainWindowFixture fx;
+    fx.writeFile(QStringLiteral("default.xml"), taskXml({Item(2, "A")}));
+    TfrmMain *main = fx.start();
+    const QByteArray before = fx.readFile(QStringLiteral("default.xml"));
+
+    whenEditor([](TfrmDetail *editor) {
+        QCOMPARE(editor->OpenMode, quint8(TfrmDetail::ModeCreate));
+        editor->Title->setText(QStringLiteral("never"));
+        editor->bCancel->click();
+    });
+    main->spAdd->click();
+
+    QCOMPARE(fx.readFile(QStringLiteral("default.xml")), before);
+    QCOMPARE(listText(main->todoShow), QStringLiteral("A:1"));
+    QCOMPARE(main->MaxSid, 2);
+}
+
+void ListsCommandsTest::newTask_ok_appendsWatchedTaskAndSaves()
+{
+    MainWindowFixture fx;
+    fx.writeFile(QStringLiteral("default.xml"),
+                 taskXml({Item(4, "done").doneAt(46001), Item(2, "A")}));
+    TfrmMain *main = fx.start();
+    QVERIFY(!main->tmAlarm->isActive());
+
+    whenEditor([](TfrmDetail *editor) {
+        editor->Title->setText(QStringLiteral("Buy milk"));
+        editor->Desc->setPlainText(QStringLiteral("two litres\nand bread"));
+        editor->Alarm->setChecked(true);
+        editor->AlarmDate->setDate(QDate(2026, 3, 2));
+        editor->AlarmTime->setTime(QTime(11, 30));
+        editor->bOk->click();
+    });
+    main->spAdd->click();
+
+    QCOMPARE(listText(main->todoShow), QStringLiteral("A:1|Buy milk:0"));
+    QCOMPARE(main->MaxSid, 5);
+    QVERIFY(main->WatchedIds.contains(5));
+    QVERIFY(main->tmAlarm->isActive());
+
+    const QList<TaskRecord> saved = savedTasks(fx);
+    QCOMPARE(saved.size(), 3);
+    const TaskRecord &added = saved.last();
+    QCOMPARE(added.SID, 5);
+    QCOMPARE(added.Title, QByteArray("Buy milk"));
+    QCOMPARE(DecodeCommaText(added.Content), (QList<QByteArray>{"two litres", "and bread"}));
+    QVERIFY(added.Alarm);
+    QVERIFY(sameTime(added.AlarmTime, today(11, 30)));
+    QCOMPARE(added.DoneTime, 0.0);
+    QVERIFY(sameTime(added.CreateTime, Now()));
+}
+
+void ListsCommandsTest::modify_fromEveryEntry_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::newRow("button") << 0;
+    QTest::newRow("menu item") << 1;
+    QTest::newRow("double-click on the node") << 2;
+    QTest::newRow("double-click under the nodes") << 3;
+}
+
+void ListsCommandsTest::modify_fromEveryEntry()
+{
+    QFETCH(int, entry);
+    MainWindowFixture fx;
+    fx.writeFile(QStringLiteral("default.xml"), taskXml({Item(1, "A"), Item(2, "B")}));
+    TfrmMain *main = fx.start();
+    showWindow(main);
+    TaskListView *list = main->todoShow;
+    select(list, 1);
+
+    quint8 mode = 0xff;
+    QString shownTitle;
+    whenEditor([&](TfrmDetail *editor) {
+        mode = editor->OpenMode;
+        shownTitle = editor->Title->text();
+        editor->Title->setText(QStringLiteral("B2"));
+        editor->Alarm->setChecked(true);
+        editor->AlarmTime->setTime(QTime(23, 0));
+        editor->bOk->click();
+    });
+    switch (entry) {
+    case 0:
+        main->spModify->click();
+        break;
+    case 1:
+        main->mModify->trigger();
+        break;
+    case 2:
+        doubleClick(list, nodeCenter(list, 1));
+        break;
+    default:
+        doubleClick(list, emptySpace(list));
+        break;
+    }
+
+    QCOMPARE(mode, quint8(TfrmDetail::ModeModify));
+    QCOMPARE(shownTitle, QStringLiteral("B"));
+    QCOMPARE(listText(list), QStringLiteral("A:1|B2:0"));
+    QVERIFY(main->WatchedIds.contains(2));
+    const QList<TaskRecord> saved = savedTasks(fx);
+    QCOMPARE(savedSids(fx), (QList<qint32>{1, 2}));
+    QCOMPARE(saved[1].Title, QByteArray("B2"));
+    QVERIFY(saved[1].Alarm);
+}
+
+void ListsCommandsTest::updateTask_withoutElement_changesNothing()
+{
+    MainWindowFixture fx;
+    fx.writeFile(QStringLiteral("default.xml"), taskXml({Item(1, "A"), Item(2, "B")}));
+    TfrmMain *main = fx.start();
+    const QByteArray before = fx.readFile(QStringLiteral("default.xml"));
+
+    // The element of task 1 is gone from the document (not yet saved).
+    main->taskFile.RemoveItem(0);
+    TaskRecord changed = main->todoShow->nodeAt(0)->record();
+    changed.Title = "changed";
+    changed.Alarm = true;
+    changed.AlarmTime = today(12);
+    main->UpdateTask(changed);
+    // A task neither listed nor in the file is not added either.
+    main->UpdateTask(MainWindowFixture::task(9, "stranger"));
+
+    QCOMPARE(listText(main->todoShow), QStringLiteral("A:1|B:1"));
+    QVERIFY(main->WatchedIds.isEmpty());
+    QCOMPARE(main->MaxSid, 2);
+    QCOMPARE(fx.readFile(QStringLiteral("default.xml")), before);
+}
+
+void ListsCommandsTest::doneThenRestore_moveTheRecordAndKeepTheFileOrder()
+{
+    MainWindowFixture fx;
+    const double alarmAt = today(12);
+    fx.writeFile(QStringLiteral("default.xml"),
+                 taskXml({Item(1, "A").armed(alarmAt), Item(2, "B").doneAt(46001), Item(3, "C")}));
+    TfrmMain *main = fx.start();
+    QVERIFY(main->WatchedIds.contains(1));
+    const TaskRecord *record = &main->todoShow->nodeAt(0)->record();
+
+    select(main->todoShow, 0);
+    main->spDone->click();
+
+    QCOMPARE(listText(main->todoShow), QStringLiteral("C:1"));
+    QCOMPARE(listText(main->doneShow), QStringLiteral("B:1|A:1"));
+    QCOMPARE(&main->doneShow->nodeAt(1)->record(), record);
+    QCOMPARE(record->DoneTime, Now());
+    QVERIFY(!record->Alarm);
+    QCOMPARE(record->AlarmTime, alarmAt);
+    QVERIFY(!main->WatchedIds.contains(1));
+    QCOMPARE(savedSids(fx), (QList<qint32>{1, 2, 3}));
+    TaskRecord saved = savedTasks(fx)[0];
+    QVERIFY(!saved.Alarm);
+    QVERIFY(sameTime(saved.DoneTime, record->DoneTime));
+    QVERIFY(sameTime(saved.AlarmTime, alarmAt));
+
+    fx.advance(60000);
+    select(main->doneShow, 1);
+    main->spUndo->click();
+
+    QCOMPARE(listText(main->todoShow), QStringLiteral("C:1|A:1"));
+    QCOMPARE(listText(main->doneShow), QStringLiteral("B:1"));
+    QCOMPARE(&main->todoShow->nodeAt(1)->record(), record);
+    QCOMPARE(record->DoneTime, 0.0);
+    QVERIFY(!record->Alarm);
+    QCOMPARE(record->AlarmTime, alarmAt);
+    QVERIFY(!main->WatchedIds.contains(1));
+    QCOMPARE(savedSids(fx), (QList<qint32>{1, 2, 3}));
+    saved = savedTasks(fx)[0];
+    QVERIFY(!saved.Alarm);
+    QCOMPARE(saved.DoneTime, 0.0);
+    QVERIFY(sameTime(saved.AlarmTime, alarmAt));
+}
+
+void ListsCommandsTest::moves_withoutElement_leaveTheFile()
+{
+    MainWindowFixture fx;
+    fx.writeFile(QStringLiteral("default.xml"), taskXml({Item(1, "A"), Item(2, "B")}));
+    TfrmMain *main = fx.start();
+    const QByteArray before = fx.readFile(QStringLiteral("default.xml"));
+    main->taskFile.RemoveItem(0); // task 1 has no element any more
+
+    main->MarkDone(1);
+    QCOMPARE(listText(main->doneShow), QStringLiteral("A:1"));
+    QCOMPARE(fx.readFile(QStringLiteral("default.xml")), before);
+    main->RestoreTask(1);
+    QCOMPARE(listText(main->todoShow), QStringLiteral("B:1|A:1"));
+    QCOMPARE(fx.readFile(QStringLiteral("default.xml")), before);
+    // Unknown SIDs move nothing.
+    main->MarkDone(7);
+    main->RestoreTask(7);
+    QCOMPARE(listText(main->todoShow), QStringLiteral("B:1|A:1"));
+    QCOMPARE(main->doneShow->count(), 0);
+
+    // Deleting still removes the node and saves the document as it is.
+    main->DeleteTask(main->todoShow, 1);
+    QCOMPARE(listText(main->todoShow), QStringLiteral("B:1"));
+    QCOMPARE(savedSids(fx), QList<qint32>{2});
+}
+
+void ListsCommandsTest::delete_asksFirst_data()
+{
+    QTest::addColumn<bool>("donePage");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Todo, No") << false << false;
+    QTest::newRow("Todo, Yes") << false << true;
+    QTest::newRow("Done, No") << true << false;
+    QTest::newRow("Done, Yes") << true << true;
+}
+
+void ListsCommandsTest::delete_asksFirst()
+{
+    QFETCH(bool, donePage);
+    QFETCH(bool, yes);
+    MainWindowFixture fx;
+    fx.writeFile(QStringLiteral("default.xml"),
+                 taskXml({Item(1, "A"), Item(2, "B"), Item(3, "C").doneAt(46001),
+                          Item(4, "D").doneAt(46002)}));
+    TfrmMain *main = fx.start();
+    const QByteArray before = fx.readFile(QStringLiteral("default.xml"));
+    TaskListView *list = donePage ? main->doneShow : main->todoShow;
+    const QString listBefore = listText(list);
+    select(list, 0);
+
+    QString question;
+    MainWindowFixture::answerMessageBox(yes ? QMessageBox::Yes : QMessageBox::No, &question);
+    (donePage ? main->spDelDone : main->spDelete)->click();
+
+    QCOMPARE(question, QStringLiteral("Are you sure you want to delete the item?"));
+    if (!yes) {
+        QCOMPARE(listText(list), listBefore);
+        QCOMPARE(fx.readFile(QStringLiteral("default.xml")), before);
+        return;
+    }
+    QCOMPARE(listText(list), donePage ? QStringLiteral("D:1") : QStringLiteral("B:1"));
+    QCOMPARE(savedSids(fx), donePage ? (QList<qint32>{1, 2, 4}) : (QList<qint32>{2, 3, 4}));
+}
+
+void ListsCommandsTest::detail_showsDoneTaskAndChangesNothing_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("button, OK") << 0 << true;
+    QTest::newRow("button, Cancel") << 0 << false;
+    QTest::newRow("menu item, OK") << 1 << true;
+    QTest::newRow("double-click, Cancel") << 2 << false;
+}
+
+void ListsCommandsTest::detail_showsDoneTaskAndChangesNothing()
+{
+    QFETCH(int, entry);
+    QFETCH(bool, ok);
+    MainWindowFixture fx;
+    const double doneAt = today(9, 15);
+    fx.writeFile(QStringLiteral("default.xml"),
+                 taskXml({Item(1, "A").doneAt(46001), Item(2, "B").doneAt(doneAt)}));
+    TfrmMain *main = fx.start();
+    showWindow(main);
+    main->PageControl1->setCurrentIndex(1);
+    const QByteArray before = fx.readFile(QStringLiteral("default.xml"));
+    TaskListView *list = main->doneShow;
+    select(list, 1);
+
+    quint8 mode = 0xff;
+    QString title;
+    QString doneText;
+    bool editable = true;
+    whenEditor([&](TfrmDetail *editor) {
+        mode = editor->OpenMode;
+        title = editor->Title->text();
+        doneText = editor->DoneTime->text();
+        editable = !editor->Title->isReadOnly();
+        editor->Title->setText(QStringLiteral("must not stick"));
+        (ok ? editor->bOk : editor->bCancel)->click();
+    });
+    switch (entry) {
+    case 0:
+        main->spShow->click();
+        break;
+    case 1:
+        main->mProp->trigger();
+        break;
+    default:
+        doubleClick(list, nodeCenter(list, 1));
+        break;
+    }
+
+    QCOMPARE(mode, quint8(TfrmDetail::ModeViewDone));
+    QCOMPARE(title, QStringLiteral("B"));
+    QCOMPARE(doneText, DateTimeText(doneAt));
+    QVERIFY(!editable);
+    QCOMPARE(listText(list), QStringLiteral("A:1|B:1"));
+    QCOMPARE(list->nodeAt(1)->record().Title, QByteArray("B"));
+    QCOMPARE(fx.readFile(QStringLiteral("default.xml")), before);
+}
+
+void ListsCommandsTest::commands_withoutSelection_doNothing()
+{
+    MainWindowFixture fx;
+    fx.writeFile(QStringLiteral("default.xml"),
+                 taskXml({Item(1, "A"), Item(2, "B").doneAt(46001)}));
+    TfrmMain *main = fx.start();
+    showWindow(main);
+    const QByteArray before = fx.readFile(QStringLiteral("default.xml"));
+    main->todoShow->clearSelection();
+    main->doneShow->clearSelection();
+
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"Modify", [main] { main->spModify->click(); }},
+        {"Done", [main] { main->spDone->click(); }},
+        {"Delete", [main] { main->spDelete->click(); }},
+        {"Restore", [main] { main->spUndo->click(); }},
+        {"Detail", [main] { main->spShow->click(); }},
+        {"Delete it!", [main] { main->spDelDone->click(); }},
+        {"double-click under the tasks",
+         [main] { doubleClick(main->todoShow, emptySpace(main->todoShow)); }},
+    };
+    for (const auto &[name, command] : commands) {
+        QVERIFY2(!opensModal(command), name);
+        QVERIFY2(listText(main->todoShow) == QStringLiteral("A:1"), name);
+        QVERIFY2(listText(main->doneShow) == QStringLiteral("B:1"), name);
+        QVERIFY2(fx.readFile(QStringLiteral("default.xml")) == before, name);
+    }
+}
+
+void ListsCommandsTest::menuItems_clickTheirButtons()
+{
+    MainWindowFixture fx;
+    TfrmMain *main = fx.start();
+    const std::pair<QAction *, QToolButton *> bindings[] = {
+        {main->mNew, main->spAdd},           {main->mModify, main->spModify},
+        {main->mDone, main->spDone},         {main->mDelete, main->spDelete},
+        {main->mRestore, main->spUndo},      {main->mProp, main->spShow},
+        {main->mDoneDelete, main->spDelDone}};
+    for (const auto &[item, button] : bindings) {
+        QSignalSpy clicked(button, &QToolButton::clicked);
+        if (item == main->mNew)
+            whenEditor([](TfrmDetail *editor) { editor->bCancel->click(); });
+        item->trigger();
+        QVERIFY2(clicked.count() == 1, qPrintable(item->text()));
+    }
+}
+
+void ListsCommandsTest::rightPress_showsTaskLines_data()
+{
+    QTest::addColumn<bool>("alarm");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("armed, two comment lines, ampersand")
+        << true << EncodeCommaText({"bring salt & pepper", "second line"})
+        << QStringList{QStringLiteral("==== Reminder Time at: 3/2/26 12:30:00 PM ===="),
+                       QStringLiteral("==== Description ===="),
+                       QStringLiteral("bring salt & pepper"), QStringLiteral("second line")};
+    QTest::newRow("no reminder, no comment")
+        << false << QByteArray() << QStringList{QStringLiteral("==== Description ====")};
+    QTest::newRow("an empty comment line gives an empty item")
+        << false << EncodeCommaText({"", "after"})
+        << QStringList{QStringLiteral("==== Description ===="), QString(), QStringLiteral("after")};
+}
+
+void ListsCommandsTest::rightPress_showsTaskLines()
+{
+    QFETCH(bool, alarm);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, lines);
+    MainWindowFixture fx;
+    // An unarmed task keeps a reminder time too; only Alarm decides the line.
+    Item task = Item(2, "T")
+                    .armed(today(12, 30))
+                    .comment(QString::fromUtf8(content).toHtmlEscaped().toUtf8());
+    task.alarm = alarm;
+    fx.writeFile(QStringLiteral("default.xml"), taskXml({Item(1, "other"), task}));
+    TfrmMain *main = fx.start();
+    showWindow(main);
+    TaskListView *list = main->todoShow;
+    select(list, 0);
+    main->SetTaskCommandsEnabled(false);
+
+    rightPress(list, nodeCenter(list, 1));
+
+    QCOMPARE(list->selectedNode(), list->nodeAt(1));
+    for (QAction *command : {main->mNew, main->mModify, main->mDone, main->mDelete})
+        QVERIFY(command->isEnabled());
+    // As shown: a single "&" would be taken as an access key and vanish.
+    QCOMPARE(menuTail(main->pmRight, 5), lines);
+    for (QAction *line : main->pmRight->actions().mid(5))
+        QVERIFY(line->isEnabled());
+    // The other list's menu is not touched.
+    QCOMPARE(main->pmDone->actions().size(), 4);
+}
+
+void ListsCommandsTest::menus_followTheLastRightPress()
+{
+    MainWindowFixture fx;
+    fx.writeFile(QStringLiteral("default.xml"),
+                 taskXml({Item(1, "A").comment("a1,a2"), Item(2, "B").comment("b1"),
+                          Item(3, "C").doneAt(46001).comment("c1")}));
+    TfrmMain *main = fx.start();
+    showWindow(main);
+    TaskListView *todo = main->todoShow;
+    const QStringList bLines{QStringLiteral("==== Description ===="), QStringLiteral("b1")};
+
+    // A second task's press replaces the first one's lines.
+    rightPress(todo, nodeCenter(todo, 0));
+    rightPress(todo, nodeCenter(todo, 1));
+    QCOMPARE(menuTail(main->pmRight, 5), bLines);
+    QCOMPARE(todo->selectedNode(), todo->nodeAt(1));
+
+    // A left click selects, but leaves the menu as it was.
+    QTest::mouseClick(todo->viewport(), Qt::LeftButton, {}, nodeCenter(todo, 0));
+    QCOMPARE(todo->selectedNode(), todo->nodeAt(0));
+    QCOMPARE(menuTail(main->pmRight, 5), bLines);
+    QVERIFY(main->mModify->isEnabled());
+
+    // Empty space: only New stays enabled, no lines, the selection stays.
+    rightPress(todo, emptySpace(todo));
+    QCOMPARE(main->pmRight->actions().size(), 5);
+    QVERIFY(main->mNew->isEnabled());
+    for (QAction *command : {main->mModify, main->mDone, main->mDelete})
+        QVERIFY(!command->isEnabled());
+    QCOMPARE(todo->selectedNode(), todo->nodeAt(0));
+
+    // The Done list works the same with its own menu and three commands.
+    main->PageControl1->setCurrentIndex(1);
+    TaskListView *done = main->doneShow;
+    rightPress(done, nodeCenter(done, 0));
+    QCOMPARE(menuTail(main->pmDone, 4),
+             (QStringList{QStringLiteral("==== Description ===="), QStringLiteral("c1")}));
+    QCOMPARE(done->selectedNode(), done->nodeAt(0));
+    for (QAction *command : {main->mRestore, main->mProp, main->mDoneDelete})
+        QVERIFY(command->isEnabled());
+    rightPress(done, emptySpace(done));
+    QCOMPARE(main->pmDone->actions().size(), 4);
+    for (QAction *command : {main->mRestore, main->mProp, main->mDoneDelete})
+        QVERIFY(!command->isEnabled());
+    QCOMPARE(done->selectedNode(), done->nodeAt(0));
+    // The Todo menu kept its state.
+    QCOMPARE(main->pmRight->actions().size(), 5);
+    QVERIFY(!main->mModify->isEnabled());
+}
+
+QTEST_MAIN(ListsCommandsTest)
+#include "mainwin_lists_commands_test.moc"
