@@ -1,18 +1,29 @@
 #include "SidList.h"
 
 #include <algorithm>
+#include <charconv>
 
-bool SidList::less(const QString &a, const QString &b)
+namespace {
+bool byText(const auto &a, const auto &b)
 {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    return a.view() < b.view();
+}
+} // namespace
+
+SidList::Entry SidList::entryOf(qint32 sid)
+{
+    Entry e{};
+    const auto result = std::to_chars(e.text.data(), e.text.data() + e.text.size(), sid);
+    e.length = static_cast<quint8>(result.ptr - e.text.data());
+    e.sid = sid;
+    return e;
 }
 
 std::pair<int, bool> SidList::find(qint32 sid) const
 {
-    const QString text = QString::number(sid);
-    const auto it =
-        std::lower_bound(m_entries.begin(), m_entries.end(), text,
-                         [](const Entry &e, const QString &t) { return less(e.text, t); });
+    const Entry key = entryOf(sid);
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                                     [](const Entry &a, const Entry &b) { return byText(a, b); });
     const int pos = static_cast<int>(it - m_entries.begin());
     return {pos, it != m_entries.end() && it->sid == sid};
 }
@@ -22,27 +33,25 @@ bool SidList::insert(qint32 sid)
     const auto [pos, found] = find(sid);
     if (found)
         return false;
-    m_entries.insert(m_entries.begin() + pos, Entry{QString::number(sid), sid});
+    m_entries.insert(m_entries.begin() + pos, entryOf(sid));
     return true;
 }
 
 int SidList::insertMany(std::vector<qint32> sids)
 {
-    std::vector<Entry> added;
-    added.reserve(sids.size());
     std::sort(sids.begin(), sids.end());
     sids.erase(std::unique(sids.begin(), sids.end()), sids.end());
+    std::vector<Entry> added;
+    added.reserve(sids.size());
     for (qint32 sid : sids) {
         if (!contains(sid))
-            added.push_back(Entry{QString::number(sid), sid});
+            added.push_back(entryOf(sid));
     }
-    const auto byText = [](const Entry &a, const Entry &b) { return less(a.text, b.text); };
-    std::sort(added.begin(), added.end(), byText);
-    const size_t middle = m_entries.size();
-    m_entries.insert(m_entries.end(), std::make_move_iterator(added.begin()),
-                     std::make_move_iterator(added.end()));
-    std::inplace_merge(m_entries.begin(), m_entries.begin() + static_cast<ptrdiff_t>(middle),
-                       m_entries.end(), byText);
+    const auto less = [](const Entry &a, const Entry &b) { return byText(a, b); };
+    std::sort(added.begin(), added.end(), less);
+    const auto middle = static_cast<std::ptrdiff_t>(m_entries.size());
+    m_entries.insert(m_entries.end(), added.begin(), added.end());
+    std::inplace_merge(m_entries.begin(), m_entries.begin() + middle, m_entries.end(), less);
     return static_cast<int>(added.size());
 }
 
@@ -60,6 +69,6 @@ QStringList SidList::texts() const
     QStringList list;
     list.reserve(size());
     for (const Entry &e : m_entries)
-        list.append(e.text);
+        list.append(QString::fromLatin1(e.text.data(), e.length));
     return list;
 }

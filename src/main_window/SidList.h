@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <string_view>
 #include <vector>
 
 // A sorted list of task identifiers written as decimal text, in text order ("10" before "9"),
-// each listed once. The numbers are kept beside their texts so a pass over the list needs no
-// conversions.
+// each listed once. The texts are held as short byte keys beside their numbers, so sorting
+// and searching compare a few bytes, and a pass over the list converts nothing.
 class SidList {
 public:
     int size() const { return static_cast<int>(m_entries.size()); }
@@ -27,11 +28,15 @@ public:
     QStringList texts() const;
 
 private:
+    // The decimal text of a SID: at most a sign and ten digits. Digits and the minus sign
+    // have no letter case, so comparing these bytes is the case-blind text order.
     struct Entry {
-        QString text;
+        std::array<char, 12> text;
+        quint8 length;
         qint32 sid;
+        std::string_view view() const { return {text.data(), length}; }
     };
+    static Entry entryOf(qint32 sid);
     std::pair<int, bool> find(qint32 sid) const;
-    static bool less(const QString &a, const QString &b);
     std::vector<Entry> m_entries;
 };

@@ -39,18 +39,33 @@ void TfrmMain::UnwatchTask(qint32 sid)
 
 void TfrmMain::tmAlarmTimer()
 {
-    // "Now" is read once per pass, and again after anything that may have run a dialog.
-    double now = Now();
-    for (int position = 0; position < WatchedIds.size(); ++position) {
-        const qint32 sid = WatchedIds.sidAt(position);
-        const TaskNode *node = todoShow->firstNode(sid);
-        if (!node)
-            continue;
-        const TaskRecord &record = node->record();
-        if (record.Alarm && now > record.AlarmTime && !RingingIds.contains(sid)) {
-            StartRinging(record.SID);
-            now = Now();
-        }
+    // One pass walks the watched SIDs in their order and rings each whose task, as its node
+    // in the Todo list holds it now, is armed with a time before now. Only armed nodes with a
+    // past time can ring, and the list keeps those by time, so the pass visits just them
+    // (earliest first) and takes them in watched order. A dialog opened by a ring runs its
+    // own event loop; the pass then goes on at the next watched position, as a walk by
+    // position would, with "now" read again.
+    int nextPosition = 0;
+    for (;;) {
+        const double now = Now();
+        int bestPosition = -1;
+        qint32 bestSid = 0;
+        todoShow->forEachArmedBefore(now, [&](const TaskNode *node) {
+            const TaskRecord &record = node->record();
+            if (todoShow->firstNode(record.SID) != node || RingingIds.contains(record.SID))
+                return true;
+            const int position = WatchedIds.position(record.SID);
+            if (position >= nextPosition && (bestPosition < 0 || position < bestPosition) &&
+                position < WatchedIds.size() && WatchedIds.sidAt(position) == record.SID) {
+                bestPosition = position;
+                bestSid = record.SID;
+            }
+            return true;
+        });
+        if (bestPosition < 0)
+            return;
+        nextPosition = bestPosition + 1;
+        StartRinging(bestSid);
     }
 }
 

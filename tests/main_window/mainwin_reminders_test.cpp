@@ -1,0 +1,650 @@
+// Reminders of the real main window: the watched and ringing lists, the two timers, ringing
+// and flashing, and what each answer of the reminder dialog does to the lists and the file.
+// The fixture presses message-box buttons.
+#include <QAbstractButton>
+
+#include "MainWindowFixture.h"
+
+#include "SidList.h"
+#include "TaskFile.h"
+#include "TaskListView.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+
+constexpr double OneMs = 1.0 / 86400000.0;
+constexpr int Red = 0x0000FF;
+constexpr int Green = 0x00FF00;
+const QString Busy = QStringLiteral("You have some thing to do!");
+
+// Runs `answer` on the next modal window of type T; gives up after a while so that a dialog
+// that never comes fails the test instead of hanging it. `context` cancels a pending try.
+template <class T>
+void onModal(QObject *context, std::function<void(T *)> answer, int triesLeft = 500)
+{
+    QTimer::singleShot(0, context, [context, answer, triesLeft] {
+        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()))
+            answer(w);
+        else if (triesLeft > 0)
+            onModal<T>(context, answer, triesLeft - 1);
+    });
+}
+
+QStringList texts(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *s : list)
+        out.append(QLatin1String(s));
+    return out;
+}
+
+// The task as it is stored in the file now; SID 0 when it is not there.
+TaskRecord storedTask(const MainWindowFixture &f, qint32 sid)
+{
+    TaskFile file;
+    file.OpenTaskFile(f.path(QStringLiteral("default.xml")));
+    const int position = file.FindItemIndex(sid);
+    return position < 0 ? TaskRecord{} : file.ReadItem(position);
+}
+
+struct Window {
+    explicit Window(MainWindowFixture &fixture) : f(fixture), main(f.start())
+    {
+        main->SoundFile = QStringLiteral("bell.wav");
+        main->SetTitleColor(Red);
+        main->SetTitleBackground(Green);
+        QObject::connect(main->frmDetail, &QDialog::finished, main,
+                         [this](int result) { results.append(result); });
+    }
+    // Adds an armed task due `ms` milliseconds from now (negative: already due).
+    void addArmed(qint32 sid, qint64 ms)
+    {
+        main->AddTask(
+            MainWindowFixture::task(sid, "Call", true, DateTimeToNumber(f.now) + ms * OneMs));
+    }
+    int image(qint32 sid) const { return main->todoShow->firstNode(sid)->imageIndex(); }
+
+    MainWindowFixture &f;
+    TfrmMain *main;
+    QList<int> results; // every result the item editor ended with
+};
+
+} // namespace
+
+class MainwinRemindersTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { MainWindowFixture::closeModals(); }
+
+    void sidList_keepsTextOrderOnce_data();
+    void sidList_keepsTextOrderOnce();
+    void watchAndUnwatch_switchAlarmTimer();
+    void dueOnlyStrictlyAfterAlarmTime_ringsOnce();
+    void ringing_followsReminderOptions_data();
+    void ringing_followsReminderOptions();
+    void flashTick_alternatesIconsAndBarColour();
+    void sameTick_tenRingsBeforeNine_dialogsOneAfterAnother();
+    void answers_changeListsTimersAndFile_data();
+    void answers_changeListsTimersAndFile();
+    void remindAgain_ringsAfterIntervalAndKeepsChoice();
+    void closeBox_keepsRingingSavesNothing_noReopen();
+    void editorOpen_ringsWithoutDialog_modifyAnswersIt();
+    void deleteRingingTask_data();
+    void deleteRingingTask();
+    void doneRingingTasks_calmBarAfterLast();
+    void startUp_watchesSortedAndRingsOverdue();
+};
+
+void MainwinRemindersTest::sidList_keepsTextOrderOnce_data()
+{
+    QTest::addColumn<QList<qint32>>("first");
+    QTest::addColumn<QList<qint32>>("more");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("added");
+    QTest::newRow("text order") << QList<qint32>{9, 10, 1} << QList<qint32>{100, 2}
+                                << texts({"1", "10", "100", "2", "9"}) << 2;
+    QTest::newRow("duplicates") << QList<qint32>{5, 5} << QList<qint32>{5, 7, 7}
+                                << texts({"5", "7"}) << 1;
+    QTest::newRow("negative") << QList<qint32>{3} << QList<qint32>{-20, -3}
+                              << texts({"-20", "-3", "3"}) << 2;
+    QTest::newRow("empty") << QList<qint32>{} << QList<qint32>{} << QStringList{} << 0;
+}
+
+// One at a time and many at once give the same list.
+void MainwinRemindersTest::sidList_keepsTextOrderOnce()
+{
+    QFETCH(QList<qint32>, first);
+    QFETCH(QList<qint32>, more);
+    QFETCH(QStringList, expected);
+    QFETCH(int, added);
+
+    SidList single, bulk;
+    for (qint32 sid : first) {
+        single.insert(sid);
+        bulk.insert(sid);
+    }
+    int newOnes = 0;
+    for (qint32 sid : more)
+        newOnes += single.insert(sid) ? 1 : 0;
+    QCOMPARE(newOnes, added);
+    QCOMPARE(bulk.insertMany(std::vector<qint32>(more.begin(), more.end())), added);
+    QCOMPARE(single.texts(), expected);
+    QCOMPARE(bulk.texts(), expected);
+    for (int i = 0; i < bulk.size(); ++i)
+        QCOMPARE(QString::number(bulk.sidAt(i)), expected.at(i));
+
+    if (!expected.isEmpty()) {
+        const qint32 sid = bulk.sidAt(0);
+        QVERIFY(bulk.remove(sid));
+        QVERIFY(!bulk.remove(sid));
+        QVERIFY(!bulk.contains(sid));
+        QCOMPARE(bulk.size(), expected.size() - 1);
+    }
+}
+
+void MainwinRemindersTest::watchAndUnwatch_switchAlarmTimer()
+{
+    MainWindowFixture f;
+    Window w(f);
+    TfrmMain *m = w.main;
+    QCOMPARE(m->tmAlarm->interval(), 400);
+    QCOMPARE(m->tmTodoItemFlash->interval(), 700);
+    QVERIFY(!m->tmAlarm->isActive());
+    QVERIFY(!m->tmTodoItemFlash->isActive());
+
+    m->AddTask(MainWindowFixture::task(1, "Unarmed"));
+    QVERIFY(m->WatchedIds.isEmpty());
+    QVERIFY(!m->tmAlarm->isActive());
+
+    w.addArmed(2, 60000);
+    QCOMPARE(m->WatchedIds.texts(), texts({"2"}));
+    QVERIFY(m->tmAlarm->isActive());
+
+    // A SID already listed leaves the timer alone.
+    m->tmAlarm->stop();
+    m->WatchTask(2);
+    QVERIFY(!m->tmAlarm->isActive());
+    m->WatchTask(3);
+    QCOMPARE(m->WatchedIds.texts(), texts({"2", "3"}));
+    QVERIFY(m->tmAlarm->isActive());
+
+    m->MarkDone(2);
+    QCOMPARE(m->WatchedIds.texts(), texts({"3"}));
+    QVERIFY(m->tmAlarm->isActive());
+    m->UnwatchTask(42); // not listed: the timer stays while something is watched
+    QVERIFY(m->tmAlarm->isActive());
+    m->UnwatchTask(3);
+    QVERIFY(m->WatchedIds.isEmpty());
+    QVERIFY(!m->tmAlarm->isActive());
+}
+
+void MainwinRemindersTest::dueOnlyStrictlyAfterAlarmTime_ringsOnce()
+{
+    MainWindowFixture f;
+    Window w(f);
+    TfrmMain *m = w.main;
+    m->PopupWindow = false;
+    w.addArmed(1, 0);
+
+    m->tmAlarmTimer();
+    QVERIFY(!m->IsRinging(1));
+    QVERIFY(!m->tmTodoItemFlash->isActive());
+    QCOMPARE(m->BarText, QStringLiteral("Karvel"));
+
+    f.advance(1);
+    m->tmAlarmTimer();
+    QVERIFY(m->IsRinging(1));
+    QCOMPARE(m->RingingIds.texts(), texts({"1"}));
+    QVERIFY(m->tmTodoItemFlash->isActive());
+    QCOMPARE(m->BarText, Busy);
+    QCOMPARE(f.sound.played, QStringList{QStringLiteral("bell.wav")});
+
+    for (int i = 0; i < 5; ++i) {
+        f.advance(400);
+        m->tmAlarmTimer();
+    }
+    QCOMPARE(f.sound.played.size(), 1);
+    QCOMPARE(m->RingingIds.texts(), texts({"1"}));
+    QVERIFY(w.results.isEmpty());
+}
+
+void MainwinRemindersTest::ringing_followsReminderOptions_data()
+{
+    QTest::addColumn<bool>("playSound");
+    QTest::addColumn<bool>("popup");
+    QTest::newRow("sound and dialog") << true << true;
+    QTest::newRow("no sound") << false << true;
+    QTest::newRow("no dialog") << true << false;
+    QTest::newRow("neither") << false << false;
+}
+
+// Sound and dialog follow their settings; the bar message and the blinking come always.
+void MainwinRemindersTest::ringing_followsReminderOptions()
+{
+    QFETCH(bool, playSound);
+    QFETCH(bool, popup);
+    MainWindowFixture f;
+    Window w(f);
+    TfrmMain *m = w.main;
+    m->PlaySound = playSound;
+    m->PopupWindow = popup;
+    w.addArmed(1, -1000);
+
+    QString barDuringDialog;
+    if (popup)
+        onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
+            barDuringDialog = m->BarText;
+            d->done(2);
+        });
+    m->tmAlarmTimer();
+
+    QCOMPARE(w.results, popup ? QList<int>{2} : QList<int>{});
+    if (popup)
+        QCOMPARE(barDuringDialog, Busy);
+    QCOMPARE(f.sound.played.size(), playSound ? 1 : 0);
+    QVERIFY(m->IsRinging(1));
+    QCOMPARE(m->BarText, Busy);
+    QVERIFY(m->tmTodoItemFlash->isActive());
+    QVERIFY(m->tmAlarm->isActive());
+}
+
+void MainwinRemindersTest::flashTick_alternatesIconsAndBarColour()
+{
+    MainWindowFixture f;
+    Window w(f);
+    TfrmMain *m = w.main;
+    m->PopupWindow = false;
+    w.addArmed(1, -1000);
+    m->AddTask(MainWindowFixture::task(2, "Quiet"));
+    m->tmAlarmTimer();
+    QCOMPARE(w.image(1), 0);
+
+    // Phase 0 shows the ringing picture and hides the bar text in the bar's colour.
+    QCOMPARE(m->FlashPhase, quint8(0));
+    m->tmTodoItemFlashTimer();
+    QCOMPARE(m->FlashPhase, quint8(1));
+    QCOMPARE(w.image(1), 2);
+    QCOMPARE(w.image(2), 1); // not ringing: untouched
+    QCOMPARE(m->barTextColor(), Green);
+    m->tmTodoItemFlashTimer();
+    QCOMPARE(m->FlashPhase, quint8(0));
+    QCOMPARE(w.image(1), 0);
+    QCOMPARE(m->barTextColor(), Red);
+    m->tmTodoItemFlashTimer();
+    QCOMPARE(w.image(1), 2);
+    QCOMPARE(m->barTextColor(), Green);
+
+    // Title flashing off: the icons go on blinking, the bar colour stays as it is (here the
+    // bar's own colour) until the ringing ends.
+    m->FlashTitle = false;
+    m->tmTodoItemFlashTimer();
+    QCOMPARE(w.image(1), 0);
+    QCOMPARE(m->barTextColor(), Green);
+    m->tmTodoItemFlashTimer();
+    QCOMPARE(w.image(1), 2);
+    QCOMPARE(m->barTextColor(), Green);
+
+    m->StopRinging(1);
+    QCOMPARE(w.image(1), 0);
+    QCOMPARE(m->barTextColor(), Red);
+    QCOMPARE(m->BarText, QStringLiteral("Karvel"));
+    QVERIFY(!m->tmTodoItemFlash->isActive());
+    // The phase is not reset when ringing ends.
+    QCOMPARE(m->FlashPhase, quint8(1));
+}
+
+void MainwinRemindersTest::sameTick_tenRingsBeforeNine_dialogsOneAfterAnother()
+{
+    MainWindowFixture f;
+    Window w(f);
+    TfrmMain *m = w.main;
+    w.addArmed(9, -1000);
+    w.addArmed(10, -1000);
+    QCOMPARE(m->WatchedIds.texts(), texts({"10", "9"}));
+
+    struct Seen {
+        qint32 sid;
+        QStringList ringing;
+        bool alarmActive;
+    };
+    QList<Seen> seen;
+    const auto record = [&](TfrmDetail *d) {
+        seen.append({d->EditedTask.SID, m->RingingIds.texts(), m->tmAlarm->isActive()});
+    };
+    onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
+        record(d);
+        onModal<TfrmDetail>(m, [&](TfrmDetail *second) {
+            record(second);
+            second->bKeep->click();
+        });
+        d->close();
+    });
+    m->tmAlarmTimer();
+
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0].sid, 10);
+    QCOMPARE(seen[0].ringing, texts({"10"})); // nine waits for the first answer
+    QCOMPARE(seen[1].sid, 9);
+    QCOMPARE(seen[1].ringing, texts({"10", "9"}));
+    QVERIFY(!seen[0].alarmActive);
+    QVERIFY(!seen[1].alarmActive);
+    QCOMPARE(w.results, (QList<int>{2, 4}));
+    QCOMPARE(m->RingingIds.texts(), texts({"10"}));
+    QCOMPARE(f.sound.played.size(), 2);
+    QVERIFY(m->tmAlarm->isActive());
+}
+
+void MainwinRemindersTest::answers_changeListsTimersAndFile_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("inTodo");
+    QTest::addColumn<bool>("inDone");
+    QTest::addColumn<bool>("watched");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("storedAlarm");
+    QTest::addColumn<double>("storedAlarmTime"); // days after the original reminder time
+    QTest::addColumn<double>("storedDoneTime");  // days after the original reminder time
+    QTest::newRow("done") << "bDone" << 3 << false << true << false << true << false << 0.0
+                          << 1000 * OneMs;
+    QTest::newRow("keep") << "bKeep" << 4 << true << false << true << true << false << 0.0 << 0.0;
+    QTest::newRow("delete") << "bDelete" << 5 << false << false << true << false << false << 0.0
+                            << 0.0;
+    QTest::newRow("remind again") << "bRemind" << 6 << true << false << true << true << true
+                                  << 1000 * OneMs + 1.0 / 1440 << 0.0;
+}
+
+// The only watched task rings and is answered; the dialog runs with tmAlarm stopped and it
+// runs again afterwards whatever the answer, even over an empty list.
+void MainwinRemindersTest::answers_changeListsTimersAndFile()
+{
+    QFETCH(QString, button);
+    QFETCH(int, result);
+    QFETCH(bool, inTodo);
+    QFETCH(bool, inDone);
+    QFETCH(bool, watched);
+    QFETCH(bool, stored);
+    QFETCH(bool, storedAlarm);
+    QFETCH(double, storedAlarmTime);
+    QFETCH(double, storedDoneTime);
+
+    MainWindowFixture f;
+    Window w(f);
+    TfrmMain *m = w.main;
+    w.addArmed(1, -1000);
+    const double alarmTime = DateTimeToNumber(f.now) - 1000 * OneMs;
+    const QByteArray before = f.readFile(QStringLiteral("default.xml"));
+
+    bool alarmActiveDuring = true;
+    QString caption;
+    onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
+        alarmActiveDuring = m->tmAlarm->isActive();
+        caption = d->windowTitle();
+        d->findChild<QPushButton *>(button)->click();
+    });
+    m->tmAlarmTimer();
+
+    QCOMPARE(w.results, QList<int>{result});
+    QCOMPARE(caption, QStringLiteral("Remind"));
+    QVERIFY(!alarmActiveDuring);
+    QVERIFY(m->tmAlarm->isActive());
+    QVERIFY(m->RingingIds.isEmpty());
+    QVERIFY(!m->tmTodoItemFlash->isActive());
+    QCOMPARE(m->BarText, QStringLiteral("Karvel"));
+    QCOMPARE(m->barTextColor(), Red);
+    QCOMPARE(m->WatchedIds.contains(1), watched);
+    QCOMPARE(m->todoShow->firstNode(1) != nullptr, inTodo);
+    QCOMPARE(m->doneShow->firstNode(1) != nullptr, inDone);
+    if (inTodo)
+        QCOMPARE(w.image(1), storedAlarm ? 0 : 1);
+
+    // Nothing rings again before a new due time passes.
+    f.advance(30000);
+    m->tmAlarmTimer();
+    QVERIFY(m->RingingIds.isEmpty());
+    QCOMPARE(f.sound.played.size(), 1);
+    QCOMPARE(w.results.size(), 1);
+
+    QVERIFY(f.readFile(QStringLiteral("default.xml")) != before);
+    const TaskRecord onDisk = storedTask(f, 1);
+    QCOMPARE(onDisk.SID, stored ? 1 : 0);
+    if (!stored)
+        return;
+    QCOMPARE(onDisk.Alarm, storedAlarm);
+    QVERIFY(qAbs(onDisk.AlarmTime - (alarmTime + storedAlarmTime)) < OneMs);
+    QVERIFY(qAbs(onDisk.DoneTime - (storedDoneTime ? alarmTime + storedDoneTime : 0)) < OneMs);
+    QCOMPARE(onDisk.Title, QByteArray("Call"));
+}
+
+void MainwinRemindersTest::remindAgain_ringsAfterIntervalAndKeepsChoice()
+{
+    MainWindowFixture f;
+    Window w(f);
+    TfrmMain *m = w.main;
+    w.addArmed(1, -1000);
+
+    QString offered;
+    onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
+        offered = d->cbTimes->currentText();
+        d->bRemind->click();
+    });
+    m->tmAlarmTimer();
+    QCOMPARE(offered, QStringLiteral("1 Minute"));
+    const double snoozedTo = m->todoShow->firstNode(1)->record().AlarmTime;
+    QVERIFY(qAbs(snoozedTo - (DateTimeToNumber(f.now) + 1.0 / 1440)) < OneMs);
+
+    f.advance(60000 - 1);
+    m->tmAlarmTimer();
+    QVERIFY(!m->IsRinging(1));
+    QCOMPARE(w.results.size(), 1);
+
+    // Rings again in full: sound, bar message and dialog. This time snooze for an hour.
+    f.advance(2);
+    onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
+        offered = d->cbTimes->currentText();
+        d->cbTimes->setCurrentIndex(d->cbTimes->findText(QStringLiteral("1 Hour")));
+        d->bRemind->click();
+    });
+    m->tmAlarmTimer();
+    QCOMPARE(w.results, (QList<int>{6, 6}));
+    QCOMPARE(offered, QStringLiteral("1 Minute"));
+    QCOMPARE(f.sound.played.size(), 2);
+    QVERIFY(qAbs(storedTask(f, 1).AlarmTime - (DateTimeToNumber(f.now) + 1.0 / 24)) < OneMs);
+
+    f.advance(3600000 + 1);
+    bool busyDuring = false;
+    onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
+        offered = d->cbTimes->currentText();
+        busyDuring = m->BarText == Busy;
+        d->done(2);
+    });
+    m->tmAlarmTimer();
+    QCOMPARE(offered, QStringLiteral("1 Hour"));
+    QVERIFY(busyDuring);
+    QCOMPARE(f.sound.played.size(), 3);
+}
+
+void MainwinRemindersTest::closeBox_keepsRingingSavesNothing_noReopen()
+{
+    MainWindowFixture f;
+    Window w(f);
+    TfrmMain *m = w.main;
+    w.addArmed(1, -1000);
+    const QByteArray before = f.readFile(QStringLiteral("default.xml"));
+
+    onModal<TfrmDetail>(m, [](TfrmDetail *d) { d->close(); });
+    m->tmAlarmTimer();
+    QCOMPARE(w.results, QList<int>{2});
+    QVERIFY(m->IsRinging(1));
+    QVERIFY(m->tmTodoItemFlash->isActive());
+    QVERIFY(m->tmAlarm->isActive());
+    QCOMPARE(m->BarText, Busy);
+
+    for (int i = 0; i < 3; ++i) {
+        f.advance(400);
+        m->tmAlarmTimer();
+    }
+    QCOMPARE(w.results.size(), 1);
+    QCOMPARE(f.sound.played.size(), 1);
+    QCOMPARE(f.readFile(QStringLiteral("default.xml")), before);
+    QVERIFY(m->todoShow->firstNode(1)->record().Alarm);
+}
+
+// A task falling due while the editor is open for New rings without its dialog; Modify then
+// opens the reminder dialog instead of the editor.
+void MainwinRemindersTest::editorOpen_ringsWithoutDialog_modifyAnswersIt()
+{
+    MainWindowFixture f;
+    Window w(f);
+    TfrmMain *m = w.main;
+    w.addArmed(1, 500);
+
+    bool ringingInside = false, alarmActiveInside = false;
+    int modeInside = -1;
+    onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
+        f.advance(501);
+        m->tmAlarmTimer();
+        ringingInside = m->IsRinging(1);
+        alarmActiveInside = m->tmAlarm->isActive();
+        modeInside = d->OpenMode;
+        d->bCancel->click();
+    });
+    m->spAddClick();
+    QCOMPARE(w.results, QList<int>{2}); // the editor only: no reminder dialog
+    QVERIFY(ringingInside);
+    QVERIFY(alarmActiveInside);
+    QCOMPARE(modeInside, 0);
+    QCOMPARE(f.sound.played.size(), 1);
+    QCOMPARE(m->BarText, Busy);
+
+    // Not offered again automatically.
+    m->tmAlarmTimer();
+    QCOMPARE(w.results.size(), 1);
+
+    m->todoShow->firstNode(1)->setSelected(true);
+    QString caption;
+    onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
+        modeInside = d->OpenMode;
+        caption = d->windowTitle();
+        d->bKeep->click();
+    });
+    m->spModifyClick();
+    QCOMPARE(modeInside, 5);
+    QCOMPARE(caption, QStringLiteral("Remind"));
+    QCOMPARE(w.results, (QList<int>{2, 4}));
+    QVERIFY(!m->IsRinging(1));
+    QVERIFY(!storedTask(f, 1).Alarm);
+}
+
+void MainwinRemindersTest::deleteRingingTask_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void MainwinRemindersTest::deleteRingingTask()
+{
+    QFETCH(bool, yes);
+    MainWindowFixture f;
+    Window w(f);
+    TfrmMain *m = w.main;
+    m->PopupWindow = false;
+    w.addArmed(1, -1000);
+    m->tmAlarmTimer();
+    QVERIFY(m->IsRinging(1));
+    m->tmTodoItemFlashTimer(); // icon on its ringing picture, bar text in the bar colour
+
+    m->todoShow->firstNode(1)->setSelected(true);
+    QString question;
+    MainWindowFixture::answerMessageBox(yes ? QMessageBox::Yes : QMessageBox::No, &question);
+    m->spDeleteClick();
+    QCOMPARE(question, QStringLiteral("Are you sure you want to delete the item?"));
+
+    QCOMPARE(m->IsRinging(1), !yes);
+    QCOMPARE(m->todoShow->firstNode(1) == nullptr, yes);
+    QCOMPARE(storedTask(f, 1).SID, yes ? 0 : 1);
+    QCOMPARE(m->WatchedIds.texts(), texts({"1"}));
+    QCOMPARE(m->tmTodoItemFlash->isActive(), !yes);
+    QCOMPARE(m->BarText, yes ? QStringLiteral("Karvel") : Busy);
+    QCOMPARE(m->barTextColor(), yes ? Red : Green);
+
+    // The watched SID without its node is skipped from now on.
+    f.advance(400);
+    m->tmAlarmTimer();
+    m->tmTodoItemFlashTimer();
+    QCOMPARE(m->IsRinging(1), !yes);
+    QCOMPARE(f.sound.played.size(), 1);
+    QVERIFY(m->tmAlarm->isActive());
+}
+
+// Done on one of two ringing tasks: it stops at once while the other goes on; after the last
+// one the bar is calm and nothing is watched any more.
+void MainwinRemindersTest::doneRingingTasks_calmBarAfterLast()
+{
+    MainWindowFixture f;
+    Window w(f);
+    TfrmMain *m = w.main;
+    m->PopupWindow = false;
+    w.addArmed(1, -1000);
+    w.addArmed(2, -1000);
+    m->tmAlarmTimer();
+    QCOMPARE(m->RingingIds.texts(), texts({"1", "2"}));
+    m->tmTodoItemFlashTimer();
+
+    m->todoShow->firstNode(1)->setSelected(true);
+    m->spDoneClick();
+    QCOMPARE(m->RingingIds.texts(), texts({"2"}));
+    QCOMPARE(m->WatchedIds.texts(), texts({"2"}));
+    QCOMPARE(m->doneShow->firstNode(1)->imageIndex(), 1);
+    QCOMPARE(m->BarText, Busy);
+    QVERIFY(m->tmTodoItemFlash->isActive());
+    QVERIFY(m->tmAlarm->isActive());
+
+    m->todoShow->firstNode(2)->setSelected(true);
+    m->spDoneClick();
+    QVERIFY(m->RingingIds.isEmpty());
+    QVERIFY(m->WatchedIds.isEmpty());
+    QCOMPARE(m->BarText, QStringLiteral("Karvel"));
+    QCOMPARE(m->barTextColor(), Red);
+    QVERIFY(!m->tmTodoItemFlash->isActive());
+    QVERIFY(!m->tmAlarm->isActive());
+    QVERIFY(!storedTask(f, 2).Alarm);
+    QVERIFY(storedTask(f, 2).DoneTime > 0.5);
+}
+
+// A task file from an earlier run: armed pending tasks are watched in text order, done and
+// unarmed ones are not, and those already due ring at the first tick.
+void MainwinRemindersTest::startUp_watchesSortedAndRingsOverdue()
+{
+    MainWindowFixture f;
+    {
+        TfrmMain *first = f.start();
+        const double now = DateTimeToNumber(f.now);
+        for (qint32 sid = 1; sid <= 12; ++sid) {
+            const bool overdue = sid == 9 || sid == 10;
+            first->AddTask(
+                MainWindowFixture::task(sid, "Task", sid != 3, now + (overdue ? -1.0 : 2.0) / 24));
+        }
+        first->MarkDone(5);
+        first->AddTask(MainWindowFixture::task(7, "Again", true, now + 1)); // same SID twice
+        f.main.reset();
+    }
+    f.advance(3600000); // the program was closed for an hour
+
+    TfrmMain *m = f.start();
+    m->PopupWindow = false;
+    QCOMPARE(m->WatchedIds.texts(), texts({"1", "10", "11", "12", "2", "4", "6", "7", "8", "9"}));
+    QVERIFY(m->tmAlarm->isActive());
+    QVERIFY(m->RingingIds.isEmpty());
+    QCOMPARE(m->MaxSid, 12);
+
+    m->tmAlarmTimer();
+    QCOMPARE(m->RingingIds.texts(), texts({"10", "9"}));
+    QCOMPARE(f.sound.played.size(), 2);
+}
+
+QTEST_MAIN(MainwinRemindersTest)
+#include "mainwin_reminders_test.moc"
