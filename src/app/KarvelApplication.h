@@ -22,7 +22,8 @@ public:
 
     // Removes the tray icon before the process ends.
     std::function<void()> beforeExit;
-    // Ends the process; replaced in tests.
+    // Ends the process with the code at once and never returns. A test's stand-in must not
+    // return either: it throws a type of its own, not derived from std::exception.
     std::function<void(int)> exitProcess;
 
     // Turns SIGTERM, SIGHUP and SIGINT into a call of onTerminate on the event loop.

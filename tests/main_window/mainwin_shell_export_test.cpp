@@ -1,0 +1,503 @@
+// The main window's shell: tray icon and menu, the option, help and about buttons, quitting,
+// the start-up argument, a broken task file, and the export of done tasks.
+#include <QAbstractButton> // before the fixture, which presses message-box buttons
+
+#include "MainWindowFixture.h"
+
+#include "Errors.h"
+#include "Failure.h"
+#include "ProfileFile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+
+namespace {
+
+// Runs `answer` once `dialog` is the modal window in front.
+void whenShowing(QWidget *dialog, std::function<void()> answer)
+{
+    QTimer::singleShot(0, [dialog, answer] {
+        if (QApplication::activeModalWidget() == dialog)
+            answer();
+        else
+            whenShowing(dialog, answer);
+    });
+}
+
+QCheckBox *optionBox(TfrmOption *dialog, const char *name)
+{
+    return dialog->findChild<QCheckBox *>(QLatin1String(name));
+}
+
+QPushButton *optionButton(TfrmOption *dialog, const char *name)
+{
+    return dialog->findChild<QPushButton *>(QLatin1String(name));
+}
+
+QByteArray shippedTemplate()
+{
+    QFile f(QFINDTESTDATA("../../resources/Templet.htm"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class MainWinShellExportTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { MainWindowFixture::closeModals(); }
+
+    void trayMenu_itemsInOrder_upDownNamesTheAction()
+    {
+        MainWindowFixture fx;
+        TfrmMain *main = fx.start();
+        const QList<QAction *> items = main->pmTray->actions();
+        const QStringList expected = {QStringLiteral("&New item"), QStringLiteral("Minimize"),
+                                      QStringLiteral("Option"),    QString(),
+                                      QStringLiteral("About"),     QLatin1String(HomePageAddress),
+                                      QStringLiteral("Help"),      QString(),
+                                      QStringLiteral("&Exit")};
+        QCOMPARE(items.size(), expected.size());
+        for (int i = 0; i < items.size(); ++i) {
+            QCOMPARE(items.at(i)->isSeparator(), expected.at(i).isEmpty());
+            QCOMPARE(items.at(i)->text(), expected.at(i));
+        }
+        QCOMPARE(items.at(1), main->tmUpDown);
+
+        main->SetRolledUp(true);
+        Q_EMIT main->pmTray->aboutToShow();
+        QCOMPARE(main->tmUpDown->text(), QStringLiteral("Restore"));
+        main->SetRolledUp(false);
+        Q_EMIT main->pmTray->aboutToShow();
+        QCOMPARE(main->tmUpDown->text(), QStringLiteral("Minimize"));
+
+        // The address item does nothing at all.
+        main->tmVisit->trigger();
+        QApplication::processEvents();
+        QVERIFY(fx.opener.opened.isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!main->RolledUp);
+    }
+
+    void trayIcon_showsTipUntilRemoved()
+    {
+        MainWindowFixture fx;
+        TfrmMain *main = fx.start();
+        QVERIFY(main->trayIcon);
+        QVERIFY(main->trayIcon->isVisible());
+        QCOMPARE(main->trayIcon->toolTip(), QStringLiteral("Karvel"));
+        QCOMPARE(main->trayIcon->contextMenu(), main->pmTray);
+        main->RemoveTrayIcon();
+        QVERIFY(!main->trayIcon->isVisible());
+    }
+
+    // Each dialog item does nothing while its own dialog shows; "Option" still opens the
+    // options dialog over the item editor.
+    void trayDialogItems_doNothingWhileTheirDialogShows()
+    {
+        MainWindowFixture fx;
+        TfrmMain *main = fx.start();
+        QWidget *detail = main->frmDetail;
+        QWidget *option = main->frmOption;
+        QWidget *about = main->frmAbout;
+        QSignalSpy newClicks(main->spAdd, &QToolButton::clicked);
+        QSignalSpy optionClicks(main->spOptions, &QToolButton::clicked);
+        QSignalSpy aboutClicks(main->spAbout, &QToolButton::clicked);
+
+        // "&New item" over the editor; then "Option" over it opens the options dialog.
+        bool optionShown = false;
+        whenShowing(detail, [&] {
+            main->tmNew->trigger();
+            QCOMPARE(QApplication::activeModalWidget(), detail);
+            whenShowing(option, [&] {
+                optionShown = true;
+                optionButton(main->frmOption, "bCancel")->click();
+            });
+            main->tmOption->trigger();
+            main->frmDetail->bCancel->click();
+        });
+        main->tmNew->trigger();
+        QCOMPARE(newClicks.count(), 1);
+        QVERIFY(optionShown);
+        QCOMPARE(optionClicks.count(), 1);
+        QCOMPARE(main->todoShow->count(), 0);
+
+        whenShowing(option, [&] {
+            main->tmOption->trigger();
+            QCOMPARE(QApplication::activeModalWidget(), option);
+            optionButton(main->frmOption, "bCancel")->click();
+        });
+        main->tmOption->trigger();
+        QCOMPARE(optionClicks.count(), 2);
+
+        whenShowing(about, [&] {
+            main->About1->trigger();
+            QCOMPARE(QApplication::activeModalWidget(), about);
+            main->frmAbout->Button1Click();
+        });
+        main->About1->trigger();
+        QCOMPARE(aboutClicks.count(), 1);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void trayRestore_bringsHiddenWindowBackAtItsHeight_data()
+    {
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("double-click") << false;
+        QTest::newRow("menu item") << true;
+    }
+    void trayRestore_bringsHiddenWindowBackAtItsHeight()
+    {
+        QFETCH(bool, byMenu);
+        MainWindowFixture fx;
+        fx.writeFile(QStringLiteral("karvel.ini"),
+                     "[Window]\nHeight=420\nState=0\n[Remind]\nKeepBar=F\n");
+        TfrmMain *main = fx.start(true);
+        QVERIFY(main->isVisible());
+        const auto toggle = [&] {
+            if (byMenu) {
+                Q_EMIT main->pmTray->aboutToShow();
+                main->tmUpDown->trigger();
+            } else {
+                main->TrayDoubleClick();
+            }
+        };
+        toggle();
+        QVERIFY(main->RolledUp);
+        QVERIFY(!main->isVisible());
+        toggle();
+        QVERIFY(!main->RolledUp);
+        QVERIFY(main->isVisible());
+        QCOMPARE(main->height(), 420);
+    }
+
+    // "&Exit" and the bar's close button: save first, then ask; only Yes quits.
+    void quit_savesThenAsks_onlyYesQuits_data()
+    {
+        QTest::addColumn<bool>("byCloseButton");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("exit item, No") << false << false << false;
+        QTest::newRow("exit item, Yes") << false << true << false;
+        QTest::newRow("close button, No") << true << false << false;
+        QTest::newRow("exit item, window hidden, No") << false << false << true;
+        QTest::newRow("exit item, window hidden, Yes") << false << true << true;
+    }
+    void quit_savesThenAsks_onlyYesQuits()
+    {
+        QFETCH(bool, byCloseButton);
+        QFETCH(bool, yes);
+        QFETCH(bool, hidden);
+        MainWindowFixture fx;
+        TfrmMain *main = fx.start(true);
+        if (hidden) {
+            main->KeepBar = false;
+            main->SetRolledUp(true);
+            QVERIFY(!main->isVisible());
+        }
+        int quits = 0;
+        main->onQuit = [&quits] { ++quits; };
+        bool savedBeforeQuestion = false;
+        QString question;
+        MainWindowFixture::whenModal([&](QWidget *w) {
+            savedBeforeQuestion = QFile::exists(fx.path(QStringLiteral("default.xml"))) &&
+                                  QFile::exists(fx.path(QStringLiteral("karvel.ini")));
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            question = box->text();
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        if (byCloseButton)
+            main->SpeedButton2->click();
+        else
+            main->Exit1->trigger();
+        QCOMPARE(question, QLatin1String(Msg::QuitQuestion));
+        QVERIFY(savedBeforeQuestion);
+        QCOMPARE(quits, yes ? 1 : 0);
+        QCOMPARE(main->isVisible(), !yes && !hidden);
+        QCOMPARE(main->trayIcon->isVisible(), !yes);
+    }
+
+    void optionsCancel_stillReappliesAlwaysOnTop()
+    {
+        MainWindowFixture fx;
+        TfrmMain *main = fx.start();
+        QVERIFY(main->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        // The flag and the window disagree; showing the options must put them in step.
+        main->AlwaysOnTop = false;
+        whenShowing(main->frmOption, [&] {
+            optionBox(main->frmOption, "cbKeepBar")->setChecked(false);
+            optionBox(main->frmOption, "cbLoad")->setChecked(true);
+            optionButton(main->frmOption, "bCancel")->click();
+        });
+        main->spOptions->click();
+        QVERIFY(!main->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(main->KeepBar);
+        QString run;
+        fx.runValues.read(&run);
+        QVERIFY(run.isEmpty());
+        QVERIFY(!QFile::exists(fx.path(QStringLiteral("karvel.ini"))));
+    }
+
+    void optionsOk_appliesKeepBarAtOnce_savesAndWritesAutostart()
+    {
+        MainWindowFixture fx;
+        TfrmMain *main = fx.start(true);
+        main->SetRolledUp(true);
+        QVERIFY(main->isVisible());
+        whenShowing(main->frmOption, [&] {
+            optionBox(main->frmOption, "cbKeepBar")->setChecked(false);
+            optionBox(main->frmOption, "cbLoad")->setChecked(true);
+            optionBox(main->frmOption, "cbMin")->setChecked(true);
+            optionBox(main->frmOption, "cbPlaySound")->setChecked(false);
+            optionButton(main->frmOption, "mOk")->click();
+        });
+        main->spOptions->click();
+        QVERIFY(!main->isVisible());
+        QVERIFY(!main->KeepBar);
+        QVERIFY(!main->PlaySound);
+        QString run;
+        fx.runValues.read(&run);
+        QCOMPARE(run, QLatin1Char('"') + AppPaths::executablePath() + QStringLiteral("\" MIN"));
+        const ProfileFile ini(fx.path(QStringLiteral("karvel.ini")));
+        QCOMPARE(ini.readString(QStringLiteral("Remind"), QStringLiteral("KeepBar"), QString()),
+                 QStringLiteral("F"));
+        QCOMPARE(ini.readString(QStringLiteral("Remind"), QStringLiteral("PlaySound"), QString()),
+                 QStringLiteral("F"));
+        QCOMPARE(ini.readString(QStringLiteral("Window"), QStringLiteral("State"), QString()),
+                 QStringLiteral("1"));
+
+        // Next time the boxes come back ticked; unticking "Load" removes the entry.
+        bool loadShown = false;
+        whenShowing(main->frmOption, [&] {
+            loadShown = optionBox(main->frmOption, "cbLoad")->isChecked() &&
+                        optionBox(main->frmOption, "cbMin")->isChecked();
+            optionBox(main->frmOption, "cbLoad")->setChecked(false);
+            optionButton(main->frmOption, "mOk")->click();
+        });
+        main->tmOption->trigger();
+        QVERIFY(loadShown);
+        fx.runValues.read(&run);
+        QVERIFY(run.isEmpty());
+        QVERIFY(!QFile::exists(fx.runValues.entryPath()));
+    }
+
+    void helpAboutAndBanner_openTheirTargets()
+    {
+        MainWindowFixture fx;
+        TfrmMain *main = fx.start();
+        // No help folder exists here: the page is handed over all the same, without a word.
+        main->spHelp->click();
+        main->Help1->trigger();
+        QApplication::processEvents();
+        QVERIFY(!QApplication::activeModalWidget());
+        const QString help = AppPaths::appDir() + QStringLiteral("help/help.htm");
+        QCOMPARE(fx.opener.opened, QStringList({help, help}));
+
+        fx.opener.opened.clear();
+        QTest::mouseClick(main->BrindleAd, Qt::LeftButton);
+        QCOMPARE(fx.opener.opened, QStringList{QLatin1String(HomePageAddress)});
+
+        bool aboutShown = false;
+        whenShowing(main->frmAbout, [&] {
+            aboutShown = true;
+            main->frmAbout->Button1Click();
+        });
+        main->spAbout->click();
+        QVERIFY(aboutShown);
+        QVERIFY(!main->frmAbout->isVisible());
+    }
+
+    void minArgument_onlyFirstArgumentInAnyCase_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("rolled");
+        QTest::newRow("MIN") << QStringList{"karvel", "MIN"} << true;
+        QTest::newRow("min") << QStringList{"karvel", "min"} << true;
+        QTest::newRow("Min") << QStringList{"karvel", "Min"} << true;
+        QTest::newRow("second argument") << QStringList{"karvel", "x", "MIN"} << false;
+        QTest::newRow("slash") << QStringList{"karvel", "/MIN"} << false;
+        QTest::newRow("hyphen") << QStringList{"karvel", "-MIN"} << false;
+        QTest::newRow("none") << QStringList{"karvel"} << false;
+    }
+    void minArgument_onlyFirstArgumentInAnyCase()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, rolled);
+        MainWindowFixture fx;
+        fx.writeFile(QStringLiteral("karvel.ini"), "[Window]\nHeight=400\nState=0\n");
+        TfrmMain *main = fx.start();
+        main->ApplyArguments(arguments);
+        QCOMPARE(main->RolledUp, rolled);
+        main->SetRolledUp(false);
+        QCOMPARE(main->height(), 400);
+    }
+
+    void startRolledUpInSettings_comesUpRolled()
+    {
+        MainWindowFixture fx;
+        fx.writeFile(QStringLiteral("karvel.ini"), "[Window]\nHeight=400\nState=1\n");
+        TfrmMain *main = fx.start();
+        main->ApplyArguments({QStringLiteral("karvel")});
+        QVERIFY(main->RolledUp);
+        QVERIFY(main->isVisible()); // KeepBar defaults to on
+    }
+
+    void malformedTaskFile_failsWithReasonAndLine_fileUntouched()
+    {
+        MainWindowFixture fx;
+        const QByteArray broken = "<?xml version=\"1.0\"?>\n<Todo>\n<TODOItem><SID>1</SID>\n"
+                                  "<Title>unclosed</Titel>\n</TODOItem>\n</Todo>\n";
+        fx.writeFile(QStringLiteral("default.xml"), broken);
+        QString message;
+        try {
+            fx.start();
+            QFAIL("a broken task file must not open");
+        } catch (const Failure &failure) {
+            message = failure.message();
+        }
+        QVERIFY2(message.contains(QStringLiteral("Line: 4")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("<Title>unclosed")), qPrintable(message));
+        QVERIFY(message.section(QLatin1Char('\n'), 0, 0).size() > 0); // the parser's reason
+        QCOMPARE(fx.readFile(QStringLiteral("default.xml")), broken);
+        QVERIFY(!QFile::exists(fx.path(QStringLiteral("karvel.ini"))));
+    }
+
+    // --- export ---
+
+    void export_writesDoneTasksInListOrder()
+    {
+        MainWindowFixture fx;
+        fx.writeFile(QStringLiteral("Templet.htm"), shippedTemplate());
+        TfrmMain *main = fx.start();
+        const double created = DateTimeToNumber(QDateTime(QDate(2026, 2, 1), QTime(9, 30, 15)));
+        const double done = DateTimeToNumber(QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
+        TaskRecord first = MainWindowFixture::task(7, "Zebra & <b>bold</b>", false, 0, done);
+        first.CreateTime = created;
+        first.Content = "\"line one\",\"line two\"";
+        TaskRecord second = MainWindowFixture::task(3, "Apples", true, created + 1, done + 0.5);
+        TaskRecord third = MainWindowFixture::task(5, "Middle", false, 0, done + 1);
+        for (const TaskRecord &r : {first, second, third})
+            main->PutTaskNode(r);
+        const QString out = fx.path(QStringLiteral("done.htm"));
+        main->askExportFileName = [out] { return out; };
+
+        main->spExportClick();
+        const QByteArray page = fx.readFile(QStringLiteral("done.htm"));
+        QVERIFY(page.startsWith("<!DOCTYPE html>\r\n"));
+        QVERIFY(!page.contains("<!--LoopBegin-->"));
+        QVERIFY(!page.contains("{{"));
+        const qsizetype a = page.indexOf("Zebra & <b>bold</b>");
+        const qsizetype b = page.indexOf("Apples");
+        const qsizetype c = page.indexOf("Middle");
+        QVERIFY(a > 0 && a < b && b < c);
+        QCOMPARE(page.count("<!--LoopEnd-->"), 3);
+        QVERIFY(page.contains("line one<Br>line two<Br>"));
+        QVERIFY(page.contains("\r\n" + DateTimeText(created).toUtf8() + "\r\n"));
+        QVERIFY(page.contains("\r\n" + DateTimeText(created + 1).toUtf8() + "\r\n"));
+        QVERIFY(page.contains("\r\n" + DateTimeText(done).toUtf8() + "\r\n"));
+        QCOMPARE(page.count("\r\nNA\r\n"), 2);
+        QCOMPARE(lastLine(page), QByteArray("</html>"));
+        QCOMPARE(main->lastExportFileName, out);
+    }
+
+    void export_templateProblems_data()
+    {
+        QTest::addColumn<bool>("haveTemplate");
+        QTest::addColumn<QByteArray>("templet");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << false << QByteArray()
+                                 << QString::fromLatin1(Msg::TemplateMissing);
+        QTest::newRow("no loop marker")
+            << true << QByteArray("<html>\n<!--loopbegin-->{{title}}\n</html>\n") << QString();
+    }
+    void export_templateProblems()
+    {
+        QFETCH(bool, haveTemplate);
+        QFETCH(QByteArray, templet);
+        QFETCH(QString, message);
+        MainWindowFixture fx;
+        if (haveTemplate)
+            fx.writeFile(QStringLiteral("Templet.htm"), templet);
+        TfrmMain *main = fx.start();
+        main->PutTaskNode(MainWindowFixture::task(1, "Done one", false, 0, 46001));
+        const QString out = fx.path(QStringLiteral("out.htm"));
+        fx.writeFile(QStringLiteral("out.htm"), "old content");
+        main->askExportFileName = [out] { return out; };
+        QString shown;
+        if (!message.isEmpty())
+            MainWindowFixture::answerMessageBox(QMessageBox::Ok, &shown);
+        main->spExportClick();
+        QApplication::processEvents();
+        QCOMPARE(shown, message);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(QFile::exists(out));
+        QCOMPARE(QFileInfo(out).size(), 0);
+    }
+
+    void export_cancelledWritesNothing_unwritableFails()
+    {
+        MainWindowFixture fx;
+        fx.writeFile(QStringLiteral("Templet.htm"), shippedTemplate());
+        TfrmMain *main = fx.start();
+        main->askExportFileName = [] { return QString(); };
+        main->spExportClick();
+        QCOMPARE(QDir(fx.dir.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("Templet.htm")});
+
+        const QString out = fx.path(QStringLiteral("missing/out.htm"));
+        main->askExportFileName = [out] { return out; };
+        QVERIFY_THROWS_EXCEPTION(Failure, main->spExportClick());
+        QVERIFY(!QFile::exists(out));
+    }
+
+    // The real save dialog adds ".htm" and offers the chosen name again next time.
+    void exportDialog_addsSuffixAndRemembersName()
+    {
+        MainWindowFixture fx;
+        fx.writeFile(QStringLiteral("Templet.htm"), shippedTemplate());
+        TfrmMain *main = fx.start();
+        const QString typed = fx.path(QStringLiteral("report"));
+        MainWindowFixture::whenModal([typed](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(typed);
+            static_cast<QDialog *>(dialog)->accept(); // public in QDialog
+        });
+        main->spExportClick();
+        const QString chosen = fx.path(QStringLiteral("report.htm"));
+        QCOMPARE(main->lastExportFileName, chosen);
+        QVERIFY(QFile::exists(chosen));
+
+        QStringList offered;
+        MainWindowFixture::whenModal([&offered](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            QVERIFY(dialog);
+            offered = dialog->selectedFiles();
+            dialog->reject();
+        });
+        QCOMPARE(main->askExportFileName(), QString());
+        QCOMPARE(offered, QStringList{chosen});
+    }
+
+private:
+    static QByteArray lastLine(const QByteArray &page)
+    {
+        QByteArray trimmed = page;
+        if (trimmed.endsWith("\r\n"))
+            trimmed.chop(2);
+        return trimmed.mid(trimmed.lastIndexOf("\r\n") + 2);
+    }
+};
+
+QTEST_MAIN(MainWinShellExportTest)
+#include "mainwin_shell_export_test.moc"
