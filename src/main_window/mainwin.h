@@ -245,6 +245,8 @@ private:
     void buildFrame();
     void buildLists();
     void buildMenus();
+    void listMouseDown(TaskListView *list, QMenu *menu, int fixed, Qt::MouseButton button,
+                       QPoint pos);
     void AddTrayIcon();
     void FormCreate();
     void setBarTextColor(int color);

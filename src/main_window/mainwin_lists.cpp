@@ -26,56 +26,56 @@ QToolButton *listButton(QWidget *parent, const char *name, const char *picture, 
     return b;
 }
 
-QWidget *buttonRow(QWidget *parent, std::initializer_list<QToolButton *> buttons)
+struct ButtonSpec {
+    QToolButton **button;
+    const char *name;
+    const char *picture;
+    const char *tip;
+};
+
+// A tab page: its list filling the page above a row of picture buttons.
+QWidget *listPage(QWidget *parent, const char *pageName, TaskListView **list, const char *listName,
+                  const char *title, std::initializer_list<ButtonSpec> buttons)
 {
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(1);
-    for (QToolButton *b : buttons) {
-        b->setParent(row);
-        layout->addWidget(b);
+    auto *page = new QWidget(parent);
+    page->setObjectName(QLatin1String(pageName));
+    *list = new TaskListView(page);
+    (*list)->setObjectName(QLatin1String(listName));
+    (*list)->setAccessibleName(QLatin1String(title));
+    auto *row = new QWidget(page);
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(2, 2, 2, 2);
+    rowLayout->setSpacing(1);
+    for (const ButtonSpec &b : buttons) {
+        *b.button = listButton(row, b.name, b.picture, b.tip);
+        rowLayout->addWidget(*b.button);
     }
-    layout->addStretch(1);
-    return row;
+    rowLayout->addStretch(1);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(*list, 1);
+    layout->addWidget(row);
+    return page;
 }
 
 } // namespace
 
 void TfrmMain::buildLists()
 {
-    TabSheet1 = new QWidget(PageControl1);
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    todoShow = new TaskListView(TabSheet1);
-    todoShow->setObjectName(QStringLiteral("todoShow"));
-    todoShow->setAccessibleName(QStringLiteral("Todo"));
-    spAdd = listButton(TabSheet1, "spAdd", "BTN_NEW", "New");
-    spModify = listButton(TabSheet1, "spModify", "BTN_MODIFY", "Modify");
-    spDone = listButton(TabSheet1, "spDone", "BTN_DONE", "Have done it");
-    spDelete = listButton(TabSheet1, "spDelete", "BTN_DELETE", "Delete");
-    auto *todoLayout = new QVBoxLayout(TabSheet1);
-    todoLayout->setContentsMargins(0, 0, 0, 0);
-    todoLayout->setSpacing(0);
-    todoLayout->addWidget(todoShow, 1);
-    todoLayout->addWidget(buttonRow(TabSheet1, {spAdd, spModify, spDone, spDelete}));
-
-    TabSheet3 = new QWidget(PageControl1);
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    doneShow = new TaskListView(TabSheet3);
-    doneShow->setObjectName(QStringLiteral("doneShow"));
-    doneShow->setAccessibleName(QStringLiteral("Done"));
+    TabSheet1 = listPage(PageControl1, "TabSheet1", &todoShow, "todoShow", "Todo",
+                         {{&spAdd, "spAdd", "BTN_NEW", "New"},
+                          {&spModify, "spModify", "BTN_MODIFY", "Modify"},
+                          {&spDone, "spDone", "BTN_DONE", "Have done it"},
+                          {&spDelete, "spDelete", "BTN_DELETE", "Delete"}});
+    TabSheet3 = listPage(PageControl1, "TabSheet3", &doneShow, "doneShow", "Done",
+                         {{&spUndo, "spUndo", "BTN_RESTORE", "Restore"},
+                          {&spShow, "spShow", "BTN_DETAIL", "Detail"},
+                          {&spDelDone, "spDelDone", "BTN_DELDONE", "Delete it!"},
+                          {&spExport, "spExport", "BTN_EXPORT", "Export to ..."}});
     QPalette pal = doneShow->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
     doneShow->setPalette(pal);
-    spUndo = listButton(TabSheet3, "spUndo", "BTN_RESTORE", "Restore");
-    spShow = listButton(TabSheet3, "spShow", "BTN_DETAIL", "Detail");
-    spDelDone = listButton(TabSheet3, "spDelDone", "BTN_DELDONE", "Delete it!");
-    spExport = listButton(TabSheet3, "spExport", "BTN_EXPORT", "Export to ...");
-    auto *doneLayout = new QVBoxLayout(TabSheet3);
-    doneLayout->setContentsMargins(0, 0, 0, 0);
-    doneLayout->setSpacing(0);
-    doneLayout->addWidget(doneShow, 1);
-    doneLayout->addWidget(buttonRow(TabSheet3, {spUndo, spShow, spDelDone, spExport}));
 
     PageControl1->addTab(TabSheet1, NamedPicture(QStringLiteral("PAGE_TODO")),
                          QStringLiteral("Todo"));

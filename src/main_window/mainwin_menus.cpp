@@ -89,32 +89,33 @@ QStringList TfrmMain::DescriptionLines(const TaskRecord &record)
 
 void TfrmMain::todoShowMouseDown(Qt::MouseButton button, QPoint pos)
 {
-    if (button != Qt::RightButton)
-        return;
-    auto *node = static_cast<TaskNode *>(todoShow->itemAt(pos));
-    if (!node) {
-        SetTaskCommandsEnabled(false);
-        SetDescriptionLines(pmRight, nullptr, TodoFixedItems);
-        return;
-    }
-    SetTaskCommandsEnabled(true);
-    todoShow->setCurrentItem(node);
-    const QStringList lines = DescriptionLines(node->record());
-    SetDescriptionLines(pmRight, &lines, TodoFixedItems);
+    listMouseDown(todoShow, pmRight, TodoFixedItems, button, pos);
 }
 
 void TfrmMain::doneShowMouseDown(Qt::MouseButton button, QPoint pos)
 {
+    listMouseDown(doneShow, pmDone, DoneFixedItems, button, pos);
+}
+
+void TfrmMain::listMouseDown(TaskListView *list, QMenu *menu, int fixed, Qt::MouseButton button,
+                             QPoint pos)
+{
     if (button != Qt::RightButton)
         return;
-    auto *node = static_cast<TaskNode *>(doneShow->itemAt(pos));
+    const auto setCommandsEnabled = [&](bool enabled) {
+        if (list == todoShow)
+            SetTaskCommandsEnabled(enabled);
+        else
+            SetDoneCommandsEnabled(enabled);
+    };
+    auto *node = static_cast<TaskNode *>(list->itemAt(pos));
     if (!node) {
-        SetDoneCommandsEnabled(false);
-        SetDescriptionLines(pmDone, nullptr, DoneFixedItems);
+        setCommandsEnabled(false);
+        SetDescriptionLines(menu, nullptr, fixed);
         return;
     }
-    SetDoneCommandsEnabled(true);
-    doneShow->setCurrentItem(node);
+    setCommandsEnabled(true);
+    list->setCurrentItem(node);
     const QStringList lines = DescriptionLines(node->record());
-    SetDescriptionLines(pmDone, &lines, DoneFixedItems);
+    SetDescriptionLines(menu, &lines, fixed);
 }
