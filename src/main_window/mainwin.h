@@ -159,7 +159,6 @@ public:
     bool PopupWindow = true;
 
     // --- tray, about, help, options ---
-    void TrayContextMenu();
     void TrayDoubleClick();
     void tmNewClick();
     void tmUpDownClick();

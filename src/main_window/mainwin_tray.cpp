@@ -8,7 +8,6 @@
 #include "Option.h"
 #include "Pictures.h"
 
-#include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QToolButton>
@@ -26,7 +25,7 @@ void TfrmMain::AddTrayIcon()
     Help1 = pmTray->addAction(QStringLiteral("Help"), this, &TfrmMain::Help1Click);
     pmTray->addSeparator();
     Exit1 = pmTray->addAction(QStringLiteral("&Exit"), this, &TfrmMain::Exit1Click);
-    // The captions carry their own access keys.
+    // The second item names what it will do, so its caption is set before each popup.
     connect(pmTray, &QMenu::aboutToShow, this, [this] {
         tmUpDown->setText(RolledUp ? QStringLiteral("Restore") : QStringLiteral("Minimize"));
     });
@@ -46,15 +45,6 @@ void TfrmMain::RemoveTrayIcon()
 {
     if (trayIcon)
         trayIcon->hide();
-}
-
-void TfrmMain::TrayContextMenu()
-{
-    // The tray shows pmTray itself; this is the same popup at the pointer, for callers
-    // without a tray.
-    tmUpDown->setText(RolledUp ? QStringLiteral("Restore") : QStringLiteral("Minimize"));
-    activateWindow();
-    pmTray->popup(QCursor::pos());
 }
 
 void TfrmMain::TrayDoubleClick()
