@@ -124,7 +124,7 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_maxSid([] { return 
     Desc->setTabChangesFocus(true);
     cbWordwrap = new QCheckBox(QStringLiteral("Word wrap"), pMain);
     cbWordwrap->setObjectName(QStringLiteral("cbWordwrap"));
-    cbWordwrap->setGeometry(4, 52, BoxLeft - 6, 17);
+    cbWordwrap->setGeometry(1, 52, BoxLeft - 3, 17);
     cbWordwrap->setChecked(true);
     auto *alarmFrame = new QFrame(pMain);
     alarmFrame->setFrameShape(QFrame::Box);
