@@ -53,9 +53,7 @@ TfrmAbout::TfrmAbout(DocumentOpener &opener, QWidget *parent)
 {
     setObjectName(QStringLiteral("TfrmAbout"));
     setWindowTitle(QStringLiteral("About"));
-    QFont windowFont(QStringLiteral("Tahoma"));
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(WindowFont());
     setFixedSize(256, 151);
 
     auto *panel = new QFrame(this);

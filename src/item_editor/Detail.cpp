@@ -95,9 +95,7 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_maxSid([] { return 
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    QFont dialogFont(QStringLiteral("Tahoma"));
-    dialogFont.setPixelSize(11);
-    setFont(dialogFont);
+    setFont(WindowFont());
 
     pCreate = MakePanel(this, "pCreate", 25);
     MakeLabel(pCreate, "Create time:", 2);

@@ -138,9 +138,7 @@ TfrmMain::TfrmMain(const MainServices &services, QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("frmMain"));
     setWindowIcon(NamedPicture(QStringLiteral("APPICON")));
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(11);
-    setFont(f);
+    setFont(WindowFont());
     resize(208, 356);
     buildFrame();
     buildLists();

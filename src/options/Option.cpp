@@ -73,9 +73,7 @@ TfrmOption::TfrmOption(OptionsHost &host, RunValueStore &runValues, SoundPlayer 
 {
     setObjectName(QStringLiteral("TfrmOption"));
     setWindowTitle(QStringLiteral("Option"));
-    QFont windowFont(QStringLiteral("Tahoma"));
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(WindowFont());
     setFixedSize(304, 225);
 
     PageControl1 = place(new QTabWidget(this), "PageControl1", 8, 8, 289, 177);
