@@ -21,6 +21,8 @@
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimeEdit>
 
@@ -170,6 +172,10 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_maxSid([] { return 
     // arrive here.
     connect(AlarmDate, &QDateEdit::dateChanged, Alarm, [this] { Alarm->setChecked(true); });
     connect(AlarmTime, &QTimeEdit::timeChanged, Alarm, [this] { Alarm->setChecked(true); });
+    connect(Desc->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                m_lastDescChange = {position, removed, added};
+            });
     connect(Desc, &QPlainTextEdit::textChanged, this, &TfrmDetail::LimitDescLength);
 
     FormCreate();
@@ -193,7 +199,9 @@ void TfrmDetail::setMaxSidSource(std::function<qint32()> source)
 void TfrmDetail::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    // A window brought back from being minimised is no new showing: keep what was typed.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TfrmDetail::FormShow()
@@ -317,7 +325,11 @@ void TfrmDetail::StoreToRecord()
 
 double TfrmDetail::ChosenReminderTime() const
 {
-    return DateTimeToNumber(QDateTime(AlarmDate->date(), AlarmTime->time()));
+    // Plain day arithmetic: a time inside a daylight-saving gap is still a time of day here.
+    // Before the epoch the time of day counts away from zero, as in every day number.
+    const double days = double(QDate(1899, 12, 30).daysTo(AlarmDate->date()));
+    const double fraction = AlarmTime->time().msecsSinceStartOfDay() / 86400000.0;
+    return days < 0 ? days - fraction : days + fraction;
 }
 
 bool TfrmDetail::ValidateInput()
@@ -345,8 +357,8 @@ void TfrmDetail::ApplyWordWrap()
         Desc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     } else {
         Desc->setLineWrapMode(QPlainTextEdit::NoWrap);
-        Desc->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        Desc->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        Desc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        Desc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
 }
 
@@ -386,17 +398,19 @@ QList<QByteArray> TfrmDetail::commentLines() const
 
 void TfrmDetail::LimitDescLength()
 {
-    // The box takes at most 255 characters from the user: what was just typed or pasted
-    // beyond that is taken away again.
-    int excess = Desc->toPlainText().size() - MaxTextChars;
+    // The box takes at most 255 characters from the user: of what was just typed or pasted,
+    // the part beyond that is taken away again. Text that was there before stays, even when
+    // a loaded comment is already longer.
+    const int length = Desc->document()->characterCount() - 1;
+    const int before = length - m_lastDescChange.added + m_lastDescChange.removed;
+    const int excess = std::min(length - std::max(MaxTextChars, before), m_lastDescChange.added);
     if (excess <= 0)
         return;
+    const int end = m_lastDescChange.position + m_lastDescChange.added;
     const QSignalBlocker blocker(Desc);
-    QTextCursor cursor = Desc->textCursor();
-    if (cursor.position() < excess)
-        cursor.movePosition(QTextCursor::End);
-    cursor.clearSelection();
-    cursor.setPosition(cursor.position() - excess, QTextCursor::KeepAnchor);
+    QTextCursor cursor(Desc->document());
+    cursor.setPosition(end - excess);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     Desc->setTextCursor(cursor);
 }

@@ -143,6 +143,12 @@ private:
     void FormCreate();
     void SetReminderControls(double dayNumber);
     void LimitDescLength();
+    // The comment box's last change: where, how many characters went and how many came.
+    struct DescChange {
+        int position = 0;
+        int removed = 0;
+        int added = 0;
+    } m_lastDescChange;
 
     std::function<qint32()> m_maxSid;
 };

@@ -55,6 +55,7 @@ QString TfrmMain::defaultExportFileName()
     dialog.setDefaultSuffix(QStringLiteral("htm"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     if (!lastExportFileName.isEmpty())
         dialog.selectFile(lastExportFileName);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()

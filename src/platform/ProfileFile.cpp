@@ -51,9 +51,17 @@ bool isKeyLine(const QByteArray &line)
 ProfileFile::ProfileFile(const QString &path) : m_path(path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A file that is there but cannot be read must not be replaced by one holding only
+        // our own keys: save() refuses then.
+        m_unreadable = file.exists();
         return;
+    }
     const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_unreadable = true;
+        return;
+    }
     // A UTF-8 byte order mark is kept aside so that it does not hide the first line's name.
     qsizetype start = data.startsWith(Bom) ? Bom.size() : 0;
     m_bom = data.left(start);
@@ -166,6 +174,8 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
 void ProfileFile::save()
 {
     const QString fullPath = QFileInfo(m_path).absoluteFilePath();
+    if (m_unreadable)
+        throw Failure(QStringLiteral("Unable to write to ") + fullPath);
     QByteArray data = m_bom;
     for (const Line &line : std::as_const(m_lines))
         data += line.text + line.eol;

@@ -39,4 +39,5 @@ private:
     QList<Line> m_lines;
     QByteArray m_bom;
     QByteArray m_newEol = "\n";
+    bool m_unreadable = false;
 };

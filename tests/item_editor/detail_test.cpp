@@ -14,10 +14,13 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimeEdit>
 #include <QTimer>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -410,7 +413,8 @@ private Q_SLOTS:
         d.cbWordwrap->click();
         QVERIFY(!d.cbWordwrap->isChecked());
         QCOMPARE(d.Desc->lineWrapMode(), QPlainTextEdit::NoWrap);
-        QCOMPARE(d.Desc->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(d.Desc->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(d.Desc->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(d.Desc->toPlainText(), text);
         QCOMPARE(d.commentLines(), QList<QByteArray>{text.toUtf8()});
 
@@ -446,6 +450,43 @@ private Q_SLOTS:
         d.StoreToRecord();
         QCOMPARE(d.EditedTask.Content.size(), 254);
         QVERIFY(QString::fromUtf8(d.EditedTask.Content).endsWith(e));
+    }
+
+    void commentLimit_neverTakesAwayTextThatWasThere()
+    {
+        // A loaded comment may already be longer than the box's limit (every line gets its
+        // line break back); typing then loses only what was typed.
+        TfrmDetail &d = *m_dialog;
+        d.EditedTask = sampleTask();
+        d.EditedTask.Content = QByteArray("a,").repeated(126) + "xyz";
+        d.OpenMode = 1;
+        d.FormShow();
+        const QString loaded = d.Desc->toPlainText();
+        QVERIFY(loaded.size() > 255);
+        d.Desc->setFocus();
+        d.Desc->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(d.Desc, QStringLiteral("Q"));
+        QCOMPARE(d.Desc->toPlainText(), loaded);
+    }
+
+    void reminderTime_isDayArithmeticEvenInADaylightSavingGap()
+    {
+        // 02:30 on the day clocks go forward does not exist as local time; the chosen
+        // reminder is still that date and that time of day.
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+            tzset();
+        });
+        TfrmDetail &d = *m_dialog;
+        d.AlarmDate->setDate(QDate(2025, 3, 30));
+        d.AlarmTime->setTime(QTime(2, 30));
+        QCOMPARE(d.ChosenReminderTime(), 45746.0 + 2.5 / 24);
+        d.AlarmDate->setDate(QDate(1899, 12, 29));
+        d.AlarmTime->setTime(QTime(6, 0));
+        QCOMPARE(d.ChosenReminderTime(), -1.25);
     }
 
     void remindAgain_snoozesAndRemembersInterval()
