@@ -85,4 +85,32 @@ BENCHMARK(AlarmTick)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
 
+// The first tick after a start at which every watched reminder is overdue (no dialogs):
+// every task starts ringing in that one pass.
+void RingAllOverdue(benchmark::State &state)
+{
+    const QString folder = appFolderOf(int(state.range(0)));
+    Clock::setSource([] { return QDateTime(QDate(2100, 1, 1), QTime(0, 0)); });
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto main = startIn(folder);
+        main->PopupWindow = false;
+        main->PlaySound = false;
+        state.ResumeTiming();
+        main->tmAlarmTimer();
+        benchmark::DoNotOptimize(main->RingingIds.size());
+        state.PauseTiming();
+        main.reset();
+        state.ResumeTiming();
+    }
+    Clock::setSource({});
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(RingAllOverdue)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
 } // namespace

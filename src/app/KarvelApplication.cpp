@@ -59,15 +59,16 @@ bool KarvelApplication::guard(const std::function<void()> &work)
 
 void KarvelApplication::fatal(const QString &message)
 {
+    // A second failure while the message is up ends the process without a second box.
     if (!m_failing) {
         m_failing = true;
         ShowInfo(message);
-        if (beforeExit) {
-            try {
-                beforeExit();
-            } catch (...) {
-                // The process ends anyway; a tray icon that will not go is no reason to stay.
-            }
+    }
+    if (beforeExit) {
+        try {
+            beforeExit();
+        } catch (...) {
+            // The process ends anyway; a tray icon that will not go is no reason to stay.
         }
     }
     exitProcess(0);

@@ -261,6 +261,8 @@ private:
     MainServices m_services;
     // While the task file is being loaded, watched SIDs are gathered and listed in one go.
     bool m_loadingTasks = false;
+    // Reminder dialogs shown so far; a pass of the alarm tick notices one ran.
+    int m_reminderDialogs = 0;
     std::vector<qint32> m_loadedWatches;
     int m_barTextColor = 0;
     // Our own sizing, where the window system does not size the window for us.

@@ -49,13 +49,11 @@ void TfrmMain::spExportClick()
 
 QString TfrmMain::defaultExportFileName()
 {
-    QFileDialog dialog(this, QString(), lastExportFileName,
-                       QStringLiteral("HTML File(*.htm) (*.htm)"));
+    QFileDialog dialog(this, QString(), lastExportFileName, QStringLiteral("HTML File(*.htm)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("htm"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     if (!lastExportFileName.isEmpty())
         dialog.selectFile(lastExportFileName);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()

@@ -177,7 +177,15 @@ void TfrmMain::attachDialogs(TfrmDetail *detail, TfrmAbout *about, TfrmOption *o
 void TfrmMain::ApplyArguments(const QStringList &arguments)
 {
     // arguments[0] is the program itself.
-    if (arguments.size() >= 2 && arguments.at(1).toUpper() == QLatin1String("MIN"))
+    if (arguments.size() < 2)
+        return;
+    // Only the ASCII letters are made capital: "MIN" in any letter case, nothing else.
+    QString first = arguments.at(1);
+    for (QChar &c : first) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    if (first == QLatin1String("MIN"))
         SetRolledUp(true);
 }
 
@@ -202,6 +210,8 @@ void TfrmMain::buildFrame()
     pBar->setLineWidth(1);
     pBar->setFixedHeight(19);
     pBar->setAutoFillBackground(true);
+    // The resize cursors belong to the bevel alone.
+    pBar->setCursor(Qt::ArrowCursor);
     inner->addWidget(pBar);
 
     lBar = new QLabel(pBar);
@@ -231,6 +241,7 @@ void TfrmMain::buildFrame()
     // Rolled up, the window is only as tall as its bar: the lists may shrink to nothing.
     Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     Panel1->setMinimumSize(0, 0);
+    Panel1->setCursor(Qt::ArrowCursor);
     inner->addWidget(Panel1, 1);
     auto *body = new QVBoxLayout(Panel1);
     body->setContentsMargins(0, 0, 0, 0);
@@ -429,12 +440,19 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
                  static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             spUpdown->click();
     } else if (watched == Panel2) {
-        if (type == QEvent::MouseMove) {
-            Panel2MouseMove(static_cast<QMouseEvent *>(event));
-        } else if (type == QEvent::MouseButtonPress) {
-            Panel2MouseDown(static_cast<QMouseEvent *>(event));
-        } else if (type == QEvent::MouseButtonRelease) {
-            m_sizingEdge = ResizeEdge::None;
+        if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
+            type == QEvent::MouseButtonRelease) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            // Only the bevel itself is the resize border: what the controls inside pass up to
+            // their parent is not the border's (unless the border is being dragged).
+            const bool fromInside = m_sizingEdge == ResizeEdge::None &&
+                                    Panel2->childAt(mouse->position().toPoint()) != nullptr;
+            if (type == QEvent::MouseButtonRelease)
+                m_sizingEdge = ResizeEdge::None;
+            else if (!fromInside && type == QEvent::MouseMove)
+                Panel2MouseMove(mouse);
+            else if (!fromInside)
+                Panel2MouseDown(mouse);
         }
     } else if (watched == BrindleAd) {
         if (type == QEvent::MouseButtonRelease &&

@@ -8,7 +8,10 @@
 #include "SoundPlayer.h"
 
 #include <QLabel>
+
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 namespace {
 // Switching on a running timer leaves its rhythm alone.
@@ -41,31 +44,43 @@ void TfrmMain::tmAlarmTimer()
 {
     // One pass walks the watched SIDs in their order and rings each whose task, as its node
     // in the Todo list holds it now, is armed with a time before now. Only armed nodes with a
-    // past time can ring, and the list keeps those by time, so the pass visits just them
-    // (earliest first) and takes them in watched order. A dialog opened by a ring runs its
-    // own event loop; the pass then goes on at the next watched position, as a walk by
-    // position would, with "now" read again.
+    // past time can ring, and the list keeps those by time, so the pass looks at just them
+    // and takes them in watched order. A ring that opens the reminder dialog runs an event
+    // loop that may change anything; the pass then goes on at the next watched position, as
+    // a walk by position would, with "now" read again.
     int nextPosition = 0;
     for (;;) {
-        const double now = Now();
-        int bestPosition = -1;
-        qint32 bestSid = 0;
-        todoShow->forEachArmedBefore(now, [&](const TaskNode *node) {
-            const TaskRecord &record = node->record();
-            if (todoShow->firstNode(record.SID) != node || RingingIds.contains(record.SID))
+        struct Due {
+            int position;
+            qint32 sid;
+        };
+        std::vector<Due> due;
+        todoShow->forEachArmedBefore(Now(), [&](const TaskNode *node) {
+            const qint32 sid = node->record().SID;
+            if (todoShow->firstNode(sid) != node || RingingIds.contains(sid))
                 return true;
-            const int position = WatchedIds.position(record.SID);
-            if (position >= nextPosition && (bestPosition < 0 || position < bestPosition) &&
-                position < WatchedIds.size() && WatchedIds.sidAt(position) == record.SID) {
-                bestPosition = position;
-                bestSid = record.SID;
-            }
+            const int position = WatchedIds.position(sid);
+            if (position >= nextPosition && position < WatchedIds.size() &&
+                WatchedIds.sidAt(position) == sid)
+                due.push_back({position, sid});
             return true;
         });
-        if (bestPosition < 0)
+        if (due.empty())
             return;
-        nextPosition = bestPosition + 1;
-        StartRinging(bestSid);
+        std::sort(due.begin(), due.end(),
+                  [](const Due &a, const Due &b) { return a.position < b.position; });
+        bool dialogShown = false;
+        for (const Due &d : due) {
+            nextPosition = d.position + 1;
+            const int dialogsBefore = m_reminderDialogs;
+            StartRinging(d.sid);
+            if (m_reminderDialogs != dialogsBefore) {
+                dialogShown = true;
+                break;
+            }
+        }
+        if (!dialogShown)
+            return;
     }
 }
 
@@ -124,6 +139,7 @@ void TfrmMain::ShowReminder(int position)
     frmDetail->EditedTask = node->record();
     frmDetail->OpenMode = 5;
     tmAlarm->stop();
+    ++m_reminderDialogs;
     const int result = frmDetail->exec();
     const qint32 sid = frmDetail->EditedTask.SID;
     switch (result) {

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void resizedGeometry_data();
     void resizedGeometry();
     void pressOnBevel_sizesWhileButtonHeld();
+    void controlsNearTheEdge_areNotTheBorder();
     void rolledUp_bevelHasArrowAndDoesNotSize();
     void rollUpAndDown_everyStep();
     void rollUp_withoutKeepBar_data();
@@ -354,6 +355,39 @@ void MainWinFrameSettingsTest::pressOnBevel_sizesWhileButtonHeld()
         QCOMPARE(w->geometry(), QRect(70, 100, 210, 200));
         sendMouse(bevel, QEvent::MouseButtonRelease, local, global, button, Qt::NoButton);
     }
+}
+
+void MainWinFrameSettingsTest::controlsNearTheEdge_areNotTheBorder()
+{
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    w->setGeometry(100, 100, 200, 300);
+
+    // The bar text starts inside the top-left corner zone: a drag there moves the window.
+    const QPoint onBar(2, 2);
+    const QPoint barGlobal = w->lBar->mapTo(w, onBar) + w->pos();
+    sendMouse(w->lBar, QEvent::MouseButtonPress, onBar, barGlobal, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(w->lBar, QEvent::MouseMove, onBar + QPoint(40, 30), barGlobal + QPoint(40, 30),
+              Qt::NoButton, Qt::LeftButton);
+    sendMouse(w->lBar, QEvent::MouseButtonRelease, onBar + QPoint(40, 30),
+              barGlobal + QPoint(40, 30), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(w->geometry(), QRect(140, 130, 200, 300));
+
+    // The banner's lower-left corner lies in the bottom-left zone: no sizing there either.
+    const QPoint onBanner(1, 29);
+    const QPoint bannerGlobal = w->BrindleAd->mapTo(w, onBanner) + w->pos();
+    sendMouse(w->BrindleAd, QEvent::MouseButtonPress, onBanner, bannerGlobal, Qt::LeftButton,
+              Qt::LeftButton);
+    sendMouse(w->BrindleAd, QEvent::MouseMove, onBanner + QPoint(-30, 30),
+              bannerGlobal + QPoint(-30, 30), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(w->geometry(), QRect(140, 130, 200, 300));
+
+    // Hovering the bevel gives the bevel its cursor, not the controls inside.
+    sendMouse(w->Panel2, QEvent::MouseMove, {1, 150}, {141, 280}, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(w->Panel2->cursor().shape(), Qt::SizeHorCursor);
+    QCOMPARE(w->lBar->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(w->todoShow->viewport()->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(w->spAdd->cursor().shape(), Qt::ArrowCursor);
 }
 
 void MainWinFrameSettingsTest::rolledUp_bevelHasArrowAndDoesNotSize()

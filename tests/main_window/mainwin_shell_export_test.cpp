@@ -323,6 +323,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("rolled");
         QTest::newRow("MIN") << QStringList{"karvel", "MIN"} << true;
         QTest::newRow("min") << QStringList{"karvel", "min"} << true;
+        QTest::newRow("dotless i is no ASCII letter")
+            << QStringList{"karvel", QStringLiteral("m\u0131n")} << false;
         QTest::newRow("Min") << QStringList{"karvel", "Min"} << true;
         QTest::newRow("second argument") << QStringList{"karvel", "x", "MIN"} << false;
         QTest::newRow("slash") << QStringList{"karvel", "/MIN"} << false;
