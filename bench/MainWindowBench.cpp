@@ -45,7 +45,9 @@ std::unique_ptr<TfrmMain> startIn(const QString &folder)
     AppPaths::setAppDirOverride(folder);
     MainServices services;
     services.trayAvailable = [] { return false; };
-    return std::make_unique<TfrmMain>(services);
+    auto main = std::make_unique<TfrmMain>(services);
+    main->FormCreate();
+    return main;
 }
 
 // The creation sequence: parse the file, read every item, fill both lists, watch the armed.

@@ -33,7 +33,10 @@ int RunKarvel(int argc, char **argv)
     std::unique_ptr<TfrmMain> frmMain;
     app.guard([&] {
         frmMain = std::make_unique<TfrmMain>(services);
+        // Known to the fatal-error handler before the creation sequence can fail, so the
+        // tray icon goes after the message, as for any other failure.
         app.beforeExit = [main = frmMain.get()] { main->RemoveTrayIcon(); };
+        frmMain->FormCreate();
         auto *detail = new TfrmDetail(frmMain.get());
         detail->setMaxSidSource([main = frmMain.get()] { return main->MaxSid; });
         auto *about = new TfrmAbout(opener, frmMain.get());

@@ -71,11 +71,13 @@ QColor ColorFromRef(int ref);
 class TfrmMain : public QWidget, public OptionsHost {
     Q_OBJECT
 public:
-    // Runs the creation sequence: bar text, tray icon, task file, lists, settings. Throws
-    // Failure when the task file cannot be read.
+    // Builds the window, hidden; FormCreate() then fills it.
     explicit TfrmMain(const MainServices &services, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
+    // The creation sequence: bar text, tray icon, task file, lists, settings (which show or
+    // hide the window). Throws Failure when the task file cannot be read.
+    void FormCreate();
     // The dialogs are made after the main window; they are handed over here.
     void attachDialogs(TfrmDetail *detail, TfrmAbout *about, TfrmOption *option);
     // Applies the command-line argument "MIN" (any letter case) as the first argument.
@@ -247,7 +249,6 @@ private:
     void listMouseDown(TaskListView *list, QMenu *menu, int fixed, Qt::MouseButton button,
                        QPoint pos);
     void AddTrayIcon();
-    void FormCreate();
     void setBarTextColor(int color);
     void setRollGlyph(const char *name);
     void applyWindowFlags();

@@ -150,8 +150,6 @@ TfrmMain::TfrmMain(const MainServices &services, QWidget *parent)
     tmTodoItemFlash = new QTimer(this);
     tmTodoItemFlash->setInterval(700);
     connect(tmTodoItemFlash, &QTimer::timeout, this, &TfrmMain::tmTodoItemFlashTimer);
-
-    FormCreate();
 }
 
 TfrmMain::~TfrmMain() = default;

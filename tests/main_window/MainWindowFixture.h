@@ -79,6 +79,7 @@ public:
         services.runValues = &runValues;
         services.trayAvailable = [trayAvailable] { return trayAvailable; };
         main = std::make_unique<TfrmMain>(services);
+        main->FormCreate();
         auto *detail = new TfrmDetail(main.get());
         detail->setMaxSidSource([m = main.get()] { return m->MaxSid; });
         auto *about = new TfrmAbout(opener, main.get());
