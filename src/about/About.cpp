@@ -110,9 +110,10 @@ void TfrmAbout::Button1Click()
 bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
 {
     // A click is a left release over the link itself, not one dragged off it.
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
-        static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint())) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
+        static_cast<QWidget *>(watched)->rect().contains(
+            static_cast<QMouseEvent *>(event)->position().toPoint())) {
         if (watched == m_label3)
             Label3Click();
         else if (watched == m_label4)
