@@ -3,6 +3,7 @@
 
 #include "About.h"
 #include "Errors.h"
+#include "PictureButton.h"
 #include "Pictures.h"
 
 #include <QCloseEvent>
@@ -102,23 +103,6 @@ QColor ColorFromRef(int ref)
 }
 
 namespace {
-
-QToolButton *pictureButton(QWidget *parent, const char *name, const char *picture,
-                           const QString &tip, QSize size)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoRaise(true);
-    b->setFixedSize(size);
-    b->setIcon(NamedPicture(QLatin1String(picture)));
-    b->setIconSize(QSize(16, 16));
-    b->setFocusPolicy(Qt::NoFocus);
-    if (!tip.isEmpty()) {
-        b->setToolTip(tip);
-        b->setAccessibleName(tip);
-    }
-    return b;
-}
 
 QFrame *panel(QWidget *parent, const char *name)
 {
@@ -220,9 +204,9 @@ void TfrmMain::buildFrame()
     lBar->setFont(barFont);
     lBar->setAccessibleName(QStringLiteral("Bar"));
     lBar->installEventFilter(this);
-    spUpdown = pictureButton(pBar, "spUpdown", "UPBMP", QStringLiteral("Roll up"), QSize(18, 16));
+    spUpdown = PictureButton(pBar, "spUpdown", "UPBMP", QStringLiteral("Roll up"), QSize(18, 16));
     SpeedButton2 =
-        pictureButton(pBar, "SpeedButton2", "CLOSE", QStringLiteral("Close"), QSize(18, 16));
+        PictureButton(pBar, "SpeedButton2", "CLOSE", QStringLiteral("Close"), QSize(18, 16));
     auto *bar = new QHBoxLayout(pBar);
     // Inside the bar's 1-pixel bevel: the text, then the two 18 x 16 buttons at the right.
     bar->setContentsMargins(0, 0, 1, 0);
@@ -266,9 +250,9 @@ void TfrmMain::buildFrame()
     BrindleAd->setAccessibleName(QLatin1String(HomePageAddress));
     BrindleAd->installEventFilter(this);
     spOptions =
-        pictureButton(Panel4, "spOptions", "BTN_OPTION", QStringLiteral("Option"), QSize(26, 26));
-    spHelp = pictureButton(Panel4, "spHelp", "BTN_HELP", QStringLiteral("Help"), QSize(26, 26));
-    spAbout = pictureButton(Panel4, "spAbout", "BTN_ABOUT", QStringLiteral("About"), QSize(26, 26));
+        PictureButton(Panel4, "spOptions", "BTN_OPTION", QStringLiteral("Option"), QSize(26, 26));
+    spHelp = PictureButton(Panel4, "spHelp", "BTN_HELP", QStringLiteral("Help"), QSize(26, 26));
+    spAbout = PictureButton(Panel4, "spAbout", "BTN_ABOUT", QStringLiteral("About"), QSize(26, 26));
     auto *row = new QHBoxLayout(Panel4);
     row->setContentsMargins(4, 0, 5, 0);
     row->setSpacing(0);

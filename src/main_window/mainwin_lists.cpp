@@ -2,6 +2,7 @@
 // redrawing their nodes.
 #include "mainwin.h"
 
+#include "PictureButton.h"
 #include "Pictures.h"
 
 #include <QHBoxLayout>
@@ -11,20 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QToolButton *listButton(QWidget *parent, const char *name, const char *picture, const char *tip)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoRaise(true);
-    b->setFixedSize(26, 26);
-    b->setIcon(NamedPicture(QLatin1String(picture)));
-    b->setIconSize(QSize(16, 16));
-    b->setToolTip(QLatin1String(tip));
-    b->setAccessibleName(QLatin1String(tip));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 struct ButtonSpec {
     QToolButton **button;
@@ -47,7 +34,7 @@ QWidget *listPage(QWidget *parent, const char *pageName, TaskListView **list, co
     rowLayout->setContentsMargins(2, 2, 2, 2);
     rowLayout->setSpacing(1);
     for (const ButtonSpec &b : buttons) {
-        *b.button = listButton(row, b.name, b.picture, b.tip);
+        *b.button = PictureButton(row, b.name, b.picture, QLatin1String(b.tip), QSize(26, 26));
         rowLayout->addWidget(*b.button);
     }
     rowLayout->addStretch(1);

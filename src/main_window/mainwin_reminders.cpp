@@ -7,9 +7,8 @@
 #include "Errors.h"
 #include "SoundPlayer.h"
 
-#include <QLabel>
-
 #include <QTimer>
+
 #include <algorithm>
 #include <vector>
 
@@ -98,8 +97,10 @@ void TfrmMain::StartRinging(qint32 sid)
 
 void TfrmMain::StopRinging(qint32 sid)
 {
-    if (RingingIds.remove(sid))
-        RefreshNode(todoShow, FindNodeIndex(todoShow, sid));
+    if (RingingIds.remove(sid)) {
+        if (TaskNode *node = todoShow->firstNode(sid))
+            todoShow->refresh(node);
+    }
     if (RingingIds.isEmpty()) {
         tmTodoItemFlash->stop();
         SetBarText(AppName());
