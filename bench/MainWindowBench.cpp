@@ -1,8 +1,8 @@
 // Start-up with the lists filled, and the alarm tick, for task files of growing size.
-#include "AppPaths.h"
-#include "Clock.h"
-#include "DateTimeNumber.h"
-#include "mainwin.h"
+#include "main_window/mainwin.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "store/DateTimeNumber.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "CommaText.h"
-#include "DateTimeNumber.h"
-#include "TaskFile.h"
+#include "store/CommaText.h"
+#include "store/DateTimeNumber.h"
+#include "store/TaskFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "About.h"
+#include "about/About.h"
 
-#include "AppPaths.h"
-#include "DocumentOpener.h"
+#include "platform/AppPaths.h"
+#include "platform/DocumentOpener.h"
 
 #include <QEvent>
 #include <QFrame>

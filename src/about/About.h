@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CenterOnScreen.h"
+#include "about/CenterOnScreen.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "CenterOnScreen.h"
+#include "about/CenterOnScreen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

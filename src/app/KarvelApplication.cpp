@@ -1,7 +1,7 @@
-#include "KarvelApplication.h"
+#include "app/KarvelApplication.h"
 
-#include "Errors.h"
-#include "Failure.h"
+#include "messages/Errors.h"
+#include "messages/Failure.h"
 
 #include <QSocketNotifier>
 

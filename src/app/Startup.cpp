@@ -1,14 +1,14 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
-#include "About.h"
-#include "DesktopDocumentOpener.h"
-#include "Detail.h"
-#include "InstanceLock.h"
-#include "KarvelApplication.h"
-#include "Option.h"
-#include "QtSoundPlayer.h"
-#include "RunValueStore.h"
-#include "mainwin.h"
+#include "about/About.h"
+#include "app/KarvelApplication.h"
+#include "item_editor/Detail.h"
+#include "main_window/mainwin.h"
+#include "options/Option.h"
+#include "platform/DesktopDocumentOpener.h"
+#include "platform/InstanceLock.h"
+#include "platform/QtSoundPlayer.h"
+#include "platform/RunValueStore.h"
 
 #include <QSessionManager>
 

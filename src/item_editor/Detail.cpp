@@ -1,10 +1,10 @@
-#include "Detail.h"
+#include "item_editor/Detail.h"
 
-#include "CenterOnScreen.h"
-#include "CommaText.h"
-#include "DateTimeNumber.h"
-#include "Errors.h"
-#include "Failure.h"
+#include "about/CenterOnScreen.h"
+#include "messages/Errors.h"
+#include "messages/Failure.h"
+#include "store/CommaText.h"
+#include "store/DateTimeNumber.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>

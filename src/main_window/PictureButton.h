@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <QToolButton>
 

@@ -1,4 +1,4 @@
-#include "SidList.h"
+#include "main_window/SidList.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "TaskListView.h"
+#include "main_window/TaskListView.h"
 
-#include "Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <QMouseEvent>
 

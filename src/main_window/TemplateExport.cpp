@@ -1,7 +1,7 @@
-#include "TemplateExport.h"
+#include "main_window/TemplateExport.h"
 
-#include "CommaText.h"
-#include "DateTimeNumber.h"
+#include "store/CommaText.h"
+#include "store/DateTimeNumber.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "OptionsHost.h"
-#include "SidList.h"
-#include "TaskFile.h"
-#include "TaskListView.h"
+#include "main_window/SidList.h"
+#include "main_window/TaskListView.h"
+#include "options/OptionsHost.h"
+#include "store/TaskFile.h"
 
 #include <QPoint>
 #include <QRect>

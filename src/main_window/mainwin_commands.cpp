@@ -1,10 +1,10 @@
 // The task commands: New, Modify, Done, Delete, Restore and Detail, and the five operations
 // that change a task in the lists and in the task file.
-#include "mainwin.h"
+#include "main_window/mainwin.h"
 
-#include "DateTimeNumber.h"
-#include "Detail.h"
-#include "Errors.h"
+#include "item_editor/Detail.h"
+#include "messages/Errors.h"
+#include "store/DateTimeNumber.h"
 
 void TfrmMain::AddTask(const TaskRecord &record)
 {

@@ -1,11 +1,11 @@
 // "Export to ...": every done task into one HTML page through the template beside the
 // executable.
-#include "mainwin.h"
+#include "main_window/mainwin.h"
 
-#include "AppPaths.h"
-#include "Errors.h"
-#include "Failure.h"
-#include "TemplateExport.h"
+#include "main_window/TemplateExport.h"
+#include "messages/Errors.h"
+#include "messages/Failure.h"
+#include "platform/AppPaths.h"
 
 #include <QFileDialog>
 #include <QSaveFile>

@@ -1,10 +1,10 @@
 // The main window's frame: layout, bar, dragging, sizing, roll-up and always-on-top.
-#include "mainwin.h"
+#include "main_window/mainwin.h"
 
-#include "About.h"
-#include "Errors.h"
-#include "PictureButton.h"
-#include "Pictures.h"
+#include "about/About.h"
+#include "main_window/PictureButton.h"
+#include "messages/Errors.h"
+#include "pictures/Pictures.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

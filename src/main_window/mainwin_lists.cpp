@@ -1,9 +1,9 @@
 // The Todo and Done lists: filling them from the task file and finding, putting and
 // redrawing their nodes.
-#include "mainwin.h"
+#include "main_window/mainwin.h"
 
-#include "PictureButton.h"
-#include "Pictures.h"
+#include "main_window/PictureButton.h"
+#include "pictures/Pictures.h"
 
 #include <QHBoxLayout>
 #include <QTabWidget>

@@ -1,9 +1,9 @@
 // The lists' context menus: fixed commands, then the description lines of the task that
 // was right-clicked last.
-#include "mainwin.h"
+#include "main_window/mainwin.h"
 
-#include "CommaText.h"
-#include "DateTimeNumber.h"
+#include "store/CommaText.h"
+#include "store/DateTimeNumber.h"
 
 #include <QMenu>
 #include <QToolButton>

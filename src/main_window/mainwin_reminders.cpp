@@ -1,11 +1,11 @@
 // Reminders: watching armed tasks, ringing when they fall due, flashing, and the reminder
 // dialog's answers.
-#include "mainwin.h"
+#include "main_window/mainwin.h"
 
-#include "DateTimeNumber.h"
-#include "Detail.h"
-#include "Errors.h"
-#include "SoundPlayer.h"
+#include "item_editor/Detail.h"
+#include "messages/Errors.h"
+#include "platform/SoundPlayer.h"
+#include "store/DateTimeNumber.h"
 
 #include <QTimer>
 

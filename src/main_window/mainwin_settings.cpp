@@ -1,10 +1,10 @@
 // The settings file karvel.ini: window place, size and roll state, bar colours and the
 // reminder options.
-#include "mainwin.h"
+#include "main_window/mainwin.h"
 
-#include "DateTimeNumber.h"
-#include "Errors.h"
-#include "ProfileFile.h"
+#include "messages/Errors.h"
+#include "platform/ProfileFile.h"
+#include "store/DateTimeNumber.h"
 
 namespace {
 

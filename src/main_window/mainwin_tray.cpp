@@ -1,12 +1,12 @@
 // The notification-area icon and its menu, and the bottom row's option, help and about
 // buttons.
-#include "mainwin.h"
+#include "main_window/mainwin.h"
 
-#include "About.h"
-#include "Detail.h"
-#include "Errors.h"
-#include "Option.h"
-#include "Pictures.h"
+#include "about/About.h"
+#include "item_editor/Detail.h"
+#include "messages/Errors.h"
+#include "options/Option.h"
+#include "pictures/Pictures.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>

@@ -1,6 +1,6 @@
-#include "Errors.h"
+#include "messages/Errors.h"
 
-#include "AppPaths.h"
+#include "platform/AppPaths.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,10 +1,10 @@
-#include "Option.h"
+#include "options/Option.h"
 
-#include "AppPaths.h"
-#include "CenterOnScreen.h"
-#include "Errors.h"
-#include "RunValueStore.h"
-#include "SoundPlayer.h"
+#include "about/CenterOnScreen.h"
+#include "messages/Errors.h"
+#include "platform/AppPaths.h"
+#include "platform/RunValueStore.h"
+#include "platform/SoundPlayer.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentOpener.h"
+#include "platform/DocumentOpener.h"
 
 // DocumentOpener through QDesktopServices: a text with a URL scheme (https:, mailto:, file:)
 // is opened as an address, anything else as a local path. Returns at once.

@@ -1,3 +1,3 @@
-#include "DocumentOpener.h"
+#include "platform/DocumentOpener.h"
 
 DocumentOpener::~DocumentOpener() = default;

@@ -1,6 +1,6 @@
-#include "ProfileFile.h"
+#include "platform/ProfileFile.h"
 
-#include "Failure.h"
+#include "messages/Failure.h"
 
 #include <QFile>
 #include <QFileInfo>

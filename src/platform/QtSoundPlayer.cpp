@@ -1,6 +1,6 @@
-#include "QtSoundPlayer.h"
+#include "platform/QtSoundPlayer.h"
 
-#include "AppPaths.h"
+#include "platform/AppPaths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "RunValueStore.h"
+#include "platform/RunValueStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,3 +1,3 @@
-#include "SoundPlayer.h"
+#include "platform/SoundPlayer.h"
 
 SoundPlayer::~SoundPlayer() = default;

@@ -1,4 +1,4 @@
-#include "CommaText.h"
+#include "store/CommaText.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "DateTimeNumber.h"
+#include "store/DateTimeNumber.h"
 
-#include "Clock.h"
-#include "Failure.h"
+#include "messages/Failure.h"
+#include "platform/Clock.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "TaskFile.h"
+#include "store/TaskFile.h"
 
-#include "DateTimeNumber.h"
-#include "Failure.h"
+#include "messages/Failure.h"
+#include "store/DateTimeNumber.h"
 
 #include <QFile>
 #include <QFileInfo>

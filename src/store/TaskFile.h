@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaskRecord.h"
+#include "store/TaskRecord.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "TaskRecord.h"
+#include "store/TaskRecord.h"
 
 QByteArray CutBytes(const QByteArray &bytes, int maxBytes)
 {

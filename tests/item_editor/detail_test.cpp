@@ -1,10 +1,10 @@
-#include "Detail.h"
+#include "item_editor/Detail.h"
 
-#include "Clock.h"
-#include "CommaText.h"
-#include "DateTimeNumber.h"
-#include "Errors.h"
-#include "Failure.h"
+#include "messages/Errors.h"
+#include "messages/Failure.h"
+#include "platform/Clock.h"
+#include "store/CommaText.h"
+#include "store/DateTimeNumber.h"
 
 #include <QApplication>
 #include <QCheckBox>

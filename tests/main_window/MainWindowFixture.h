@@ -3,16 +3,16 @@
 // The real main window and its three dialogs in a temporary application folder, with fake
 // sound, document and autostart services and a clock the test sets.
 
-#include "About.h"
-#include "AppPaths.h"
-#include "Clock.h"
-#include "DateTimeNumber.h"
-#include "Detail.h"
-#include "DocumentOpener.h"
-#include "Option.h"
-#include "RunValueStore.h"
-#include "SoundPlayer.h"
-#include "mainwin.h"
+#include "about/About.h"
+#include "item_editor/Detail.h"
+#include "main_window/mainwin.h"
+#include "options/Option.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/DocumentOpener.h"
+#include "platform/RunValueStore.h"
+#include "platform/SoundPlayer.h"
+#include "store/DateTimeNumber.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,10 +5,10 @@
 
 #include "MainWindowFixture.h"
 
-#include "Errors.h"
-#include "Failure.h"
-#include "Pictures.h"
-#include "ProfileFile.h"
+#include "messages/Errors.h"
+#include "messages/Failure.h"
+#include "pictures/Pictures.h"
+#include "platform/ProfileFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -54,7 +54,7 @@ QString iniValue(const QString &path, const char *section, const char *key)
 
 } // namespace
 
-class MainWinFrameSettingsTest : public QObject {
+class MainwinFrameSettingsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cleanup() { MainWindowFixture::closeModals(); }
@@ -95,7 +95,7 @@ private Q_SLOTS:
     void close_savesThenAsks();
 };
 
-void MainWinFrameSettingsTest::layout_matchesDesignAt208x356()
+void MainwinFrameSettingsTest::layout_matchesDesignAt208x356()
 {
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
@@ -130,7 +130,7 @@ void MainWinFrameSettingsTest::layout_matchesDesignAt208x356()
     QCOMPARE(w->BrindleAd->geometry(), QRect(4, 0, 88, 31));
 }
 
-void MainWinFrameSettingsTest::window_isFramelessToolWindow()
+void MainwinFrameSettingsTest::window_isFramelessToolWindow()
 {
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
@@ -142,7 +142,7 @@ void MainWinFrameSettingsTest::window_isFramelessToolWindow()
     QCOMPARE(w->windowType(), Qt::Tool);
 }
 
-void MainWinFrameSettingsTest::pictureControls_haveAccessibleNameOfTooltip()
+void MainwinFrameSettingsTest::pictureControls_haveAccessibleNameOfTooltip()
 {
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
@@ -165,7 +165,7 @@ void MainWinFrameSettingsTest::pictureControls_haveAccessibleNameOfTooltip()
     check();
 }
 
-void MainWinFrameSettingsTest::snapToScreen_data()
+void MainwinFrameSettingsTest::snapToScreen_data()
 {
     QTest::addColumn<QPoint>("wanted");
     QTest::addColumn<QSize>("window");
@@ -193,7 +193,7 @@ void MainWinFrameSettingsTest::snapToScreen_data()
     QTest::newRow("taller than screen") << QPoint(300, 0) << QSize(180, 810) << QPoint(300, -10);
 }
 
-void MainWinFrameSettingsTest::snapToScreen()
+void MainwinFrameSettingsTest::snapToScreen()
 {
     QFETCH(QPoint, wanted);
     QFETCH(QSize, window);
@@ -201,7 +201,7 @@ void MainWinFrameSettingsTest::snapToScreen()
     QCOMPARE(SnapToScreen(wanted, window, QSize(800, 800)), landed);
 }
 
-void MainWinFrameSettingsTest::dragByBar_movesWithLeftButtonAndSnaps()
+void MainwinFrameSettingsTest::dragByBar_movesWithLeftButtonAndSnaps()
 {
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
@@ -243,7 +243,7 @@ void MainWinFrameSettingsTest::dragByBar_movesWithLeftButtonAndSnaps()
     QCOMPARE(w->pos(), QPoint(210, 240));
 }
 
-void MainWinFrameSettingsTest::resizeZone_data()
+void MainwinFrameSettingsTest::resizeZone_data()
 {
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<int>("edge");
@@ -271,7 +271,7 @@ void MainWinFrameSettingsTest::resizeZone_data()
     row("middle", {90, 175}, 0, Qt::ArrowCursor);
 }
 
-void MainWinFrameSettingsTest::resizeZone()
+void MainwinFrameSettingsTest::resizeZone()
 {
     QFETCH(QPoint, at);
     QFETCH(int, edge);
@@ -281,7 +281,7 @@ void MainWinFrameSettingsTest::resizeZone()
     QCOMPARE(ResizeCursor(zone), cursor);
 }
 
-void MainWinFrameSettingsTest::resizedGeometry_data()
+void MainwinFrameSettingsTest::resizedGeometry_data()
 {
     QTest::addColumn<int>("edge");
     QTest::addColumn<QPoint>("delta");
@@ -299,7 +299,7 @@ void MainWinFrameSettingsTest::resizedGeometry_data()
     QTest::newRow("bottom-right") << 8 << QPoint(-50, -150) << QRect(100, 100, 180, 200);
 }
 
-void MainWinFrameSettingsTest::resizedGeometry()
+void MainwinFrameSettingsTest::resizedGeometry()
 {
     QFETCH(int, edge);
     QFETCH(QPoint, delta);
@@ -309,7 +309,7 @@ void MainWinFrameSettingsTest::resizedGeometry()
              result);
 }
 
-void MainWinFrameSettingsTest::pressOnBevel_sizesWhileButtonHeld()
+void MainwinFrameSettingsTest::pressOnBevel_sizesWhileButtonHeld()
 {
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
@@ -357,7 +357,7 @@ void MainWinFrameSettingsTest::pressOnBevel_sizesWhileButtonHeld()
     }
 }
 
-void MainWinFrameSettingsTest::controlsNearTheEdge_areNotTheBorder()
+void MainwinFrameSettingsTest::controlsNearTheEdge_areNotTheBorder()
 {
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
@@ -390,7 +390,7 @@ void MainWinFrameSettingsTest::controlsNearTheEdge_areNotTheBorder()
     QCOMPARE(w->spAdd->cursor().shape(), Qt::ArrowCursor);
 }
 
-void MainWinFrameSettingsTest::rolledUp_bevelHasArrowAndDoesNotSize()
+void MainwinFrameSettingsTest::rolledUp_bevelHasArrowAndDoesNotSize()
 {
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
@@ -409,7 +409,7 @@ void MainWinFrameSettingsTest::rolledUp_bevelHasArrowAndDoesNotSize()
     QCOMPARE(bevel->cursor().shape(), Qt::ArrowCursor);
 }
 
-void MainWinFrameSettingsTest::rollUpAndDown_everyStep()
+void MainwinFrameSettingsTest::rollUpAndDown_everyStep()
 {
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
@@ -456,7 +456,7 @@ void MainWinFrameSettingsTest::rollUpAndDown_everyStep()
     QCOMPARE(w->size(), QSize(180, 200));
 }
 
-void MainWinFrameSettingsTest::rollUp_withoutKeepBar_data()
+void MainwinFrameSettingsTest::rollUp_withoutKeepBar_data()
 {
     QTest::addColumn<bool>("trayAvailable");
     QTest::addColumn<bool>("visibleRolled");
@@ -465,7 +465,7 @@ void MainWinFrameSettingsTest::rollUp_withoutKeepBar_data()
     QTest::newRow("no tray: bar kept") << false << true;
 }
 
-void MainWinFrameSettingsTest::rollUp_withoutKeepBar()
+void MainwinFrameSettingsTest::rollUp_withoutKeepBar()
 {
     QFETCH(bool, trayAvailable);
     QFETCH(bool, visibleRolled);
@@ -489,7 +489,7 @@ void MainWinFrameSettingsTest::rollUp_withoutKeepBar()
     QCOMPARE(w->RestoreHeight, 300);
 }
 
-void MainWinFrameSettingsTest::barDoubleClick_togglesLikeRollButton()
+void MainwinFrameSettingsTest::barDoubleClick_togglesLikeRollButton()
 {
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
@@ -502,14 +502,14 @@ void MainWinFrameSettingsTest::barDoubleClick_togglesLikeRollButton()
     QCOMPARE(w->height(), 310);
 }
 
-void MainWinFrameSettingsTest::alwaysOnTop_keepsPlaceSizeAndVisibility_data()
+void MainwinFrameSettingsTest::alwaysOnTop_keepsPlaceSizeAndVisibility_data()
 {
     QTest::addColumn<bool>("rolledHidden");
     QTest::newRow("shown") << false;
     QTest::newRow("hidden") << true;
 }
 
-void MainWinFrameSettingsTest::alwaysOnTop_keepsPlaceSizeAndVisibility()
+void MainwinFrameSettingsTest::alwaysOnTop_keepsPlaceSizeAndVisibility()
 {
     QFETCH(bool, rolledHidden);
     MainWindowFixture fx;
@@ -529,7 +529,7 @@ void MainWinFrameSettingsTest::alwaysOnTop_keepsPlaceSizeAndVisibility()
     }
 }
 
-void MainWinFrameSettingsTest::noSettingsFile_givesDefaults()
+void MainwinFrameSettingsTest::noSettingsFile_givesDefaults()
 {
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
@@ -553,7 +553,7 @@ void MainWinFrameSettingsTest::noSettingsFile_givesDefaults()
     QVERIFY(!QFileInfo::exists(fx.path(QStringLiteral("karvel.ini"))));
 }
 
-void MainWinFrameSettingsTest::loadSettings_data()
+void MainwinFrameSettingsTest::loadSettings_data()
 {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QRect>("geometry");
@@ -595,7 +595,7 @@ void MainWinFrameSettingsTest::loadSettings_data()
         << false << true << 255 << 0xFFFFFF << true;
 }
 
-void MainWinFrameSettingsTest::loadSettings()
+void MainwinFrameSettingsTest::loadSettings()
 {
     QFETCH(QByteArray, ini);
     QFETCH(QRect, geometry);
@@ -623,7 +623,7 @@ void MainWinFrameSettingsTest::loadSettings()
     QCOMPARE(fx.readFile(QStringLiteral("karvel.ini")), ini);
 }
 
-void MainWinFrameSettingsTest::saveHeight_data()
+void MainwinFrameSettingsTest::saveHeight_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("height");
@@ -639,7 +639,7 @@ void MainWinFrameSettingsTest::saveHeight_data()
         << QStringLiteral("300 U D 500") << QStringLiteral("500") << QStringLiteral("0");
 }
 
-void MainWinFrameSettingsTest::saveHeight()
+void MainwinFrameSettingsTest::saveHeight()
 {
     QFETCH(QString, steps);
     QFETCH(QString, height);
@@ -660,7 +660,7 @@ void MainWinFrameSettingsTest::saveHeight()
     QCOMPARE(iniValue(ini, "Window", "State"), state);
 }
 
-void MainWinFrameSettingsTest::save_keepsForeignContentByteForByte()
+void MainwinFrameSettingsTest::save_keepsForeignContentByteForByte()
 {
     MainWindowFixture fx;
     const QByteArray before = "; settings of the to-do window\r\n"
@@ -702,7 +702,7 @@ void MainWinFrameSettingsTest::save_keepsForeignContentByteForByte()
     QCOMPARE(fx.readFile(QStringLiteral("karvel.ini")), expected);
 }
 
-void MainWinFrameSettingsTest::save_intoDirectory_throwsAndLeavesNothing()
+void MainwinFrameSettingsTest::save_intoDirectory_throwsAndLeavesNothing()
 {
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
@@ -725,7 +725,7 @@ void MainWinFrameSettingsTest::save_intoDirectory_throwsAndLeavesNothing()
     QVERIFY(QDir(fx.path(QStringLiteral("karvel.ini"))).isEmpty());
 }
 
-void MainWinFrameSettingsTest::roundTrip_restoresPlaceSizeRollAndColours()
+void MainwinFrameSettingsTest::roundTrip_restoresPlaceSizeRollAndColours()
 {
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
@@ -759,7 +759,7 @@ void MainWinFrameSettingsTest::roundTrip_restoresPlaceSizeRollAndColours()
     QCOMPARE(w->geometry(), QRect(60, 70, 220, 400));
 }
 
-void MainWinFrameSettingsTest::close_savesThenAsks_data()
+void MainwinFrameSettingsTest::close_savesThenAsks_data()
 {
     QTest::addColumn<bool>("viaButton");
     QTest::addColumn<bool>("yes");
@@ -769,7 +769,7 @@ void MainWinFrameSettingsTest::close_savesThenAsks_data()
     QTest::newRow("close button, No") << true << false;
 }
 
-void MainWinFrameSettingsTest::close_savesThenAsks()
+void MainwinFrameSettingsTest::close_savesThenAsks()
 {
     QFETCH(bool, viaButton);
     QFETCH(bool, yes);
@@ -805,5 +805,5 @@ void MainWinFrameSettingsTest::close_savesThenAsks()
         QVERIFY(w->isVisible());
 }
 
-QTEST_MAIN(MainWinFrameSettingsTest)
+QTEST_MAIN(MainwinFrameSettingsTest)
 #include "mainwin_frame_settings_test.moc"

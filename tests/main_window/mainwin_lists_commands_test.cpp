@@ -2,8 +2,8 @@
 // the real widgets and the real item editor.
 #include "MainWindowFixture.h"
 
-#include "CommaText.h"
-#include "TaskFile.h"
+#include "store/CommaText.h"
+#include "store/TaskFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -202,7 +202,7 @@ bool opensModal(const std::function<void()> &action)
 
 } // namespace
 
-class ListsCommandsTest : public QObject {
+class MainwinListsCommandsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -239,7 +239,7 @@ private Q_SLOTS:
     void menus_followTheLastRightPress();
 };
 
-void ListsCommandsTest::loadAllTasks_data()
+void MainwinListsCommandsTest::loadAllTasks_data()
 {
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<QString>("todo");
@@ -279,7 +279,7 @@ void ListsCommandsTest::loadAllTasks_data()
         << "" << 0;
 }
 
-void ListsCommandsTest::loadAllTasks()
+void MainwinListsCommandsTest::loadAllTasks()
 {
     QFETCH(QByteArray, xml);
     MainWindowFixture fx;
@@ -293,7 +293,7 @@ void ListsCommandsTest::loadAllTasks()
     QCOMPARE(main->tmAlarm->isActive(), !main->WatchedIds.isEmpty());
 }
 
-void ListsCommandsTest::lists_areFlatAndButtonsNamed()
+void MainwinListsCommandsTest::lists_areFlatAndButtonsNamed()
 {
     MainWindowFixture fx;
     TfrmMain *main = fx.start();
@@ -317,7 +317,7 @@ void ListsCommandsTest::lists_areFlatAndButtonsNamed()
     }
 }
 
-void ListsCommandsTest::nodeLookups_outsideTheList()
+void MainwinListsCommandsTest::nodeLookups_outsideTheList()
 {
     MainWindowFixture fx;
     fx.writeFile(QStringLiteral("default.xml"), taskXml({Item(3, "A")}));
@@ -337,7 +337,7 @@ void ListsCommandsTest::nodeLookups_outsideTheList()
     QCOMPARE(listText(main->todoShow), QStringLiteral("B:1"));
 }
 
-void ListsCommandsTest::newTask_cancel_changesNothing()
+void MainwinListsCommandsTest::newTask_cancel_changesNothing()
 {
     MainWindowFixture fx;
     fx.writeFile(QStringLiteral("default.xml"), taskXml({Item(2, "A")}));
@@ -356,7 +356,7 @@ void ListsCommandsTest::newTask_cancel_changesNothing()
     QCOMPARE(main->MaxSid, 2);
 }
 
-void ListsCommandsTest::newTask_ok_appendsWatchedTaskAndSaves()
+void MainwinListsCommandsTest::newTask_ok_appendsWatchedTaskAndSaves()
 {
     MainWindowFixture fx;
     fx.writeFile(QStringLiteral("default.xml"),
@@ -391,7 +391,7 @@ void ListsCommandsTest::newTask_ok_appendsWatchedTaskAndSaves()
     QVERIFY(sameTime(added.CreateTime, Now()));
 }
 
-void ListsCommandsTest::modify_fromEveryEntry_data()
+void MainwinListsCommandsTest::modify_fromEveryEntry_data()
 {
     QTest::addColumn<int>("entry");
     QTest::newRow("button") << 0;
@@ -400,7 +400,7 @@ void ListsCommandsTest::modify_fromEveryEntry_data()
     QTest::newRow("double-click under the nodes") << 3;
 }
 
-void ListsCommandsTest::modify_fromEveryEntry()
+void MainwinListsCommandsTest::modify_fromEveryEntry()
 {
     QFETCH(int, entry);
     MainWindowFixture fx;
@@ -445,7 +445,7 @@ void ListsCommandsTest::modify_fromEveryEntry()
     QVERIFY(saved[1].Alarm);
 }
 
-void ListsCommandsTest::updateTask_withoutElement_changesNothing()
+void MainwinListsCommandsTest::updateTask_withoutElement_changesNothing()
 {
     MainWindowFixture fx;
     fx.writeFile(QStringLiteral("default.xml"), taskXml({Item(1, "A"), Item(2, "B")}));
@@ -468,7 +468,7 @@ void ListsCommandsTest::updateTask_withoutElement_changesNothing()
     QCOMPARE(fx.readFile(QStringLiteral("default.xml")), before);
 }
 
-void ListsCommandsTest::doneThenRestore_moveTheRecordAndKeepTheFileOrder()
+void MainwinListsCommandsTest::doneThenRestore_moveTheRecordAndKeepTheFileOrder()
 {
     MainWindowFixture fx;
     const double alarmAt = today(12);
@@ -512,7 +512,7 @@ void ListsCommandsTest::doneThenRestore_moveTheRecordAndKeepTheFileOrder()
     QVERIFY(sameTime(saved.AlarmTime, alarmAt));
 }
 
-void ListsCommandsTest::moves_withoutElement_leaveTheFile()
+void MainwinListsCommandsTest::moves_withoutElement_leaveTheFile()
 {
     MainWindowFixture fx;
     fx.writeFile(QStringLiteral("default.xml"), taskXml({Item(1, "A"), Item(2, "B")}));
@@ -538,7 +538,7 @@ void ListsCommandsTest::moves_withoutElement_leaveTheFile()
     QCOMPARE(savedSids(fx), QList<qint32>{2});
 }
 
-void ListsCommandsTest::delete_asksFirst_data()
+void MainwinListsCommandsTest::delete_asksFirst_data()
 {
     QTest::addColumn<bool>("donePage");
     QTest::addColumn<bool>("yes");
@@ -548,7 +548,7 @@ void ListsCommandsTest::delete_asksFirst_data()
     QTest::newRow("Done, Yes") << true << true;
 }
 
-void ListsCommandsTest::delete_asksFirst()
+void MainwinListsCommandsTest::delete_asksFirst()
 {
     QFETCH(bool, donePage);
     QFETCH(bool, yes);
@@ -576,7 +576,7 @@ void ListsCommandsTest::delete_asksFirst()
     QCOMPARE(savedSids(fx), donePage ? (QList<qint32>{1, 2, 4}) : (QList<qint32>{2, 3, 4}));
 }
 
-void ListsCommandsTest::detail_showsDoneTaskAndChangesNothing_data()
+void MainwinListsCommandsTest::detail_showsDoneTaskAndChangesNothing_data()
 {
     QTest::addColumn<int>("entry");
     QTest::addColumn<bool>("ok");
@@ -586,7 +586,7 @@ void ListsCommandsTest::detail_showsDoneTaskAndChangesNothing_data()
     QTest::newRow("double-click, Cancel") << 2 << false;
 }
 
-void ListsCommandsTest::detail_showsDoneTaskAndChangesNothing()
+void MainwinListsCommandsTest::detail_showsDoneTaskAndChangesNothing()
 {
     QFETCH(int, entry);
     QFETCH(bool, ok);
@@ -634,7 +634,7 @@ void ListsCommandsTest::detail_showsDoneTaskAndChangesNothing()
     QCOMPARE(fx.readFile(QStringLiteral("default.xml")), before);
 }
 
-void ListsCommandsTest::commands_withoutSelection_doNothing()
+void MainwinListsCommandsTest::commands_withoutSelection_doNothing()
 {
     MainWindowFixture fx;
     fx.writeFile(QStringLiteral("default.xml"),
@@ -663,7 +663,7 @@ void ListsCommandsTest::commands_withoutSelection_doNothing()
     }
 }
 
-void ListsCommandsTest::menuItems_clickTheirButtons()
+void MainwinListsCommandsTest::menuItems_clickTheirButtons()
 {
     MainWindowFixture fx;
     TfrmMain *main = fx.start();
@@ -681,7 +681,7 @@ void ListsCommandsTest::menuItems_clickTheirButtons()
     }
 }
 
-void ListsCommandsTest::rightPress_showsTaskLines_data()
+void MainwinListsCommandsTest::rightPress_showsTaskLines_data()
 {
     QTest::addColumn<bool>("alarm");
     QTest::addColumn<QByteArray>("content");
@@ -699,7 +699,7 @@ void ListsCommandsTest::rightPress_showsTaskLines_data()
         << QStringList{QStringLiteral("==== Description ===="), QString(), QStringLiteral("after")};
 }
 
-void ListsCommandsTest::rightPress_showsTaskLines()
+void MainwinListsCommandsTest::rightPress_showsTaskLines()
 {
     QFETCH(bool, alarm);
     QFETCH(QByteArray, content);
@@ -730,7 +730,7 @@ void ListsCommandsTest::rightPress_showsTaskLines()
     QCOMPARE(main->pmDone->actions().size(), 4);
 }
 
-void ListsCommandsTest::menus_followTheLastRightPress()
+void MainwinListsCommandsTest::menus_followTheLastRightPress()
 {
     MainWindowFixture fx;
     fx.writeFile(QStringLiteral("default.xml"),
@@ -780,5 +780,5 @@ void ListsCommandsTest::menus_followTheLastRightPress()
     QVERIFY(!main->mModify->isEnabled());
 }
 
-QTEST_MAIN(ListsCommandsTest)
+QTEST_MAIN(MainwinListsCommandsTest)
 #include "mainwin_lists_commands_test.moc"

@@ -5,9 +5,9 @@
 
 #include "MainWindowFixture.h"
 
-#include "SidList.h"
-#include "TaskFile.h"
-#include "TaskListView.h"
+#include "main_window/SidList.h"
+#include "main_window/TaskListView.h"
+#include "store/TaskFile.h"
 
 #include <QComboBox>
 #include <QPushButton>

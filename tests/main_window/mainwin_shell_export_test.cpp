@@ -4,9 +4,9 @@
 
 #include "MainWindowFixture.h"
 
-#include "Errors.h"
-#include "Failure.h"
-#include "ProfileFile.h"
+#include "messages/Errors.h"
+#include "messages/Failure.h"
+#include "platform/ProfileFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,7 +50,7 @@ QByteArray shippedTemplate()
 
 } // namespace
 
-class MainWinShellExportTest : public QObject {
+class MainwinShellExportTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -501,5 +501,5 @@ private:
     }
 };
 
-QTEST_MAIN(MainWinShellExportTest)
+QTEST_MAIN(MainwinShellExportTest)
 #include "mainwin_shell_export_test.moc"

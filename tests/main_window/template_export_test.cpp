@@ -1,4 +1,4 @@
-#include "TemplateExport.h"
+#include "main_window/TemplateExport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Takes the instance lock named by its argument, reports the result on stdout, then holds the
 // lock until it is killed or its input closes.
-#include "InstanceLock.h"
+#include "platform/InstanceLock.h"
 
 #include <cstdio>
 

@@ -1,8 +1,28 @@
-#include "DateTimeNumberTest.h"
+#include <QObject>
 
-#include "Clock.h"
-#include "DateTimeNumber.h"
-#include "Failure.h"
+// Day numbers, their text form and the integer and floating-point readers.
+class DateTimeNumberTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup();
+    void dayNumbers_data();
+    void dayNumbers();
+    void milliseconds_surviveNumberAndText();
+    void now_comesFromClock();
+    void formatFloat_data();
+    void formatFloat();
+    void parseFloat_data();
+    void parseFloat();
+    void parseInt_data();
+    void parseInt();
+    void failureMessages();
+    void dateTimeText_data();
+    void dateTimeText();
+};
+
+#include "messages/Failure.h"
+#include "platform/Clock.h"
+#include "store/DateTimeNumber.h"
 
 #include <QTest>
 
@@ -240,3 +260,6 @@ void DateTimeNumberTest::dateTimeText()
     QFETCH(QString, text);
     QCOMPARE(DateTimeText(days, QLocale(locale)), text);
 }
+
+QTEST_GUILESS_MAIN(DateTimeNumberTest)
+#include "date_time_number_test.moc"

@@ -1,5 +1,5 @@
-#include "Failure.h"
-#include "ProfileFile.h"
+#include "messages/Failure.h"
+#include "platform/ProfileFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,7 @@ void writeAll(const QString &path, const QByteArray &data)
 }
 } // namespace
 
-class TestProfileFile : public QObject {
+class ProfileFileTest : public QObject {
     Q_OBJECT
 
 private:
@@ -256,5 +256,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProfileFile)
-#include "test_profile_file.moc"
+QTEST_GUILESS_MAIN(ProfileFileTest)
+#include "profile_file_test.moc"

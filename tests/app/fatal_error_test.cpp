@@ -1,7 +1,7 @@
 // The fatal-error handler: a failure escaping an event handler is shown in a box captioned
 // "Karvel", the tray icon goes, and the process ends with exit code 0.
-#include "Failure.h"
-#include "KarvelApplication.h"
+#include "app/KarvelApplication.h"
+#include "messages/Failure.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -29,7 +29,7 @@ public:
 
 } // namespace
 
-class AppFatalTest : public QObject {
+class FatalErrorTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -75,8 +75,8 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     KarvelApplication app(argc, argv);
-    AppFatalTest test;
+    FatalErrorTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "app_fatal_test.moc"
+#include "fatal_error_test.moc"

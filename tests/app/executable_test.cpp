@@ -71,7 +71,7 @@ public:
 
 } // namespace
 
-class AppProcessTest : public QObject {
+class ExecutableTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -135,5 +135,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(AppProcessTest)
-#include "app_process_test.moc"
+QTEST_GUILESS_MAIN(ExecutableTest)
+#include "executable_test.moc"

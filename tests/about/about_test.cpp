@@ -1,6 +1,6 @@
-#include "About.h"
-#include "AppPaths.h"
-#include "DocumentOpener.h"
+#include "about/About.h"
+#include "platform/AppPaths.h"
+#include "platform/DocumentOpener.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -33,7 +33,7 @@ QPoint showAndClose(TfrmAbout &box)
 
 } // namespace
 
-class TestAbout : public QObject {
+class AboutTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
@@ -122,5 +122,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAbout)
-#include "test_about.moc"
+QTEST_MAIN(AboutTest)
+#include "about_test.moc"

@@ -1,4 +1,4 @@
-#include "RunValueStore.h"
+#include "platform/RunValueStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,7 +89,7 @@ QStringList launcherArgv(const QString &entry)
 }
 } // namespace
 
-class TestRunValueStore : public QObject {
+class RunValueStoreTest : public QObject {
     Q_OBJECT
 
 private:
@@ -313,5 +313,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRunValueStore)
-#include "test_run_value_store.moc"
+QTEST_GUILESS_MAIN(RunValueStoreTest)
+#include "run_value_store_test.moc"

@@ -1,5 +1,5 @@
-#include "AppPaths.h"
-#include "QtSoundPlayer.h"
+#include "platform/AppPaths.h"
+#include "platform/QtSoundPlayer.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestSoundPlayer : public QObject {
+class SoundPlayerTest : public QObject {
     Q_OBJECT
 
 private:
@@ -87,5 +87,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSoundPlayer)
-#include "test_sound_player.moc"
+QTEST_MAIN(SoundPlayerTest)
+#include "sound_player_test.moc"

@@ -1,8 +1,40 @@
-#include "TaskFileTest.h"
+#include <QObject>
+#include <QTemporaryDir>
 
-#include "CommaText.h"
-#include "Failure.h"
-#include "TaskFile.h"
+#include <memory>
+
+// The XML task file: reading, writing, saving and every failure the user can be shown.
+class TaskFileTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void missingFile_startsEmptyAndWritesOnFirstSave();
+    void handOrderedFile_keepsChildOrderAndDropsIndentation();
+    void missingContent_readsEmptyAndIsAddedAtTheEnd();
+    void alarmText_data();
+    void alarmText();
+    void readFailures_data();
+    void readFailures();
+    void openFailures_data();
+    void openFailures();
+    void unreadableFile_failsWithSystemReason();
+    void blankTextsBetweenItems_areNoItems();
+    void controlCharacters_areLeftOut();
+    void longTitle_readsAs255BytesAndStaysWholeInFile();
+    void findItemIndex_findsFirstAndFollowsChanges();
+    void failedWrite_keepsOldFileWhole();
+    void missingFolder_failsSave();
+
+private:
+    QString writeFixture(const QByteArray &content);
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+#include "messages/Failure.h"
+#include "store/CommaText.h"
+#include "store/TaskFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -380,3 +412,6 @@ void TaskFileTest::missingFolder_failsSave()
     QVERIFY_THROWS_EXCEPTION(Failure, file.WriteItem(file.AppendItem(), r));
     QVERIFY(!QFile::exists(path));
 }
+
+QTEST_GUILESS_MAIN(TaskFileTest)
+#include "task_file_test.moc"

@@ -1,4 +1,4 @@
-#include "InstanceLock.h"
+#include "platform/InstanceLock.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-class TestInstanceLock : public QObject {
+class InstanceLockTest : public QObject {
     Q_OBJECT
 
 private:
@@ -84,5 +84,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInstanceLock)
-#include "test_instance_lock.moc"
+QTEST_GUILESS_MAIN(InstanceLockTest)
+#include "instance_lock_test.moc"

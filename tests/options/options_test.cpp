@@ -1,9 +1,9 @@
-#include "AppPaths.h"
-#include "CenterOnScreen.h"
-#include "Failure.h"
-#include "Option.h"
-#include "RunValueStore.h"
-#include "SoundPlayer.h"
+#include "about/CenterOnScreen.h"
+#include "messages/Failure.h"
+#include "options/Option.h"
+#include "platform/AppPaths.h"
+#include "platform/RunValueStore.h"
+#include "platform/SoundPlayer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,7 +78,7 @@ QString quotedExe()
 
 } // namespace
 
-class TestOptions : public QObject {
+class OptionsTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -455,5 +455,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOptions)
-#include "test_options.moc"
+QTEST_MAIN(OptionsTest)
+#include "options_test.moc"

@@ -1,7 +1,20 @@
-#include "CommaTextTest.h"
+#include <QObject>
 
-#include "CommaText.h"
-#include "TaskRecord.h"
+// Comma text and the 255-byte cut of task texts.
+class CommaTextTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void encodeAndDecode_roundTrip_data();
+    void encodeAndDecode_roundTrip();
+    void decode_data();
+    void decode();
+    void cutComment_decodesToRestLessLastCharacter();
+    void toAnsi_cutsAt255BytesBetweenCharacters_data();
+    void toAnsi_cutsAt255BytesBetweenCharacters();
+};
+
+#include "store/CommaText.h"
+#include "store/TaskRecord.h"
 
 #include <QTest>
 
@@ -96,3 +109,6 @@ void CommaTextTest::toAnsi_cutsAt255BytesBetweenCharacters()
     QCOMPARE(FromAnsi(bytes), stored);
     QCOMPARE(CutBytes(text.toUtf8()), stored.toUtf8());
 }
+
+QTEST_GUILESS_MAIN(CommaTextTest)
+#include "comma_text_test.moc"
