@@ -4,11 +4,10 @@
 
 #include "main_window/TemplateExport.h"
 #include "messages/Errors.h"
-#include "messages/Failure.h"
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 
 #include <QFileDialog>
-#include <QSaveFile>
 
 namespace {
 
@@ -35,16 +34,7 @@ void TfrmMain::spExportClick()
     records.reserve(doneShow->count());
     for (int i = 0; i < doneShow->count(); ++i)
         records.append(doneShow->nodeAt(i)->record());
-    const QByteArray output = AssembleExport(templateBytes, records);
-
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(false);
-    // Unbuffered, so a short write is reported here and not lost in commit()'s flush.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(output) != output.size() || !file.commit()) {
-        file.cancelWriting();
-        throw Failure(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
-    }
+    AtomicFile::write(fileName, AssembleExport(templateBytes, records));
 }
 
 QString TfrmMain::defaultExportFileName()

@@ -1,10 +1,10 @@
 #include "platform/ProfileFile.h"
 
 #include "messages/Failure.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 constexpr qsizetype MaxValueLength = 2047;
@@ -54,12 +54,13 @@ ProfileFile::ProfileFile(const QString &path) : m_path(path)
     if (!file.open(QIODevice::ReadOnly)) {
         // A file that is there but cannot be read must not be replaced by one holding only
         // our own keys: save() refuses then.
-        m_unreadable = file.exists();
+        if (file.exists())
+            m_unreadable = file.errorString();
         return;
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        m_unreadable = true;
+        m_unreadable = file.errorString();
         return;
     }
     // A UTF-8 byte order mark is kept aside so that it does not hide the first line's name.
@@ -173,23 +174,10 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
 
 void ProfileFile::save()
 {
-    const QString fullPath = QFileInfo(m_path).absoluteFilePath();
-    if (m_unreadable)
-        throw Failure(QStringLiteral("Unable to write to ") + fullPath);
+    if (!m_unreadable.isNull())
+        throw Failure(AtomicFile::failureMessage(m_path, m_unreadable));
     QByteArray data = m_bom;
     for (const Line &line : std::as_const(m_lines))
         data += line.text + line.eol;
-
-    QSaveFile file(fullPath);
-    file.setDirectWriteFallback(false);
-    // Unbuffered: with a buffer, a write that fails while commit() flushes goes unnoticed and
-    // a cut-off file replaces the old one (Qt 6.4); unbuffered, write() reports it here.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Failure(QStringLiteral("Unable to write to ") + fullPath);
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        throw Failure(QStringLiteral("Unable to write to ") + fullPath);
-    }
-    if (!file.commit())
-        throw Failure(QStringLiteral("Unable to write to ") + fullPath);
+    AtomicFile::write(m_path, data);
 }

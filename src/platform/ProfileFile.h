@@ -21,8 +21,9 @@ public:
     // is appended at the end of the file. Line breaks in `value` are turned into blanks.
     void writeString(const QString &section, const QString &key, const QString &value);
 
-    // Writes the file atomically. Throws Failure("Unable to write to <path>") when it cannot;
-    // the file on disk then stays as it was.
+    // Writes the file atomically. Throws Failure("Unable to write to <path>: <reason>") when it
+    // cannot, or when the file exists but could not be read; the file on disk then stays as it
+    // was.
     void save();
 
     QString path() const { return m_path; }
@@ -39,5 +40,6 @@ private:
     QList<Line> m_lines;
     QByteArray m_bom;
     QByteArray m_newEol = "\n";
-    bool m_unreadable = false;
+    // Why a file that exists could not be read; null when it was read (or is missing).
+    QString m_unreadable;
 };

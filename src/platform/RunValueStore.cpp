@@ -1,9 +1,10 @@
 #include "platform/RunValueStore.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 const QLatin1String EntryName("Karvel.desktop");
@@ -253,15 +254,7 @@ RunValueStore::WriteStatus RunValueStore::write(const QString &value)
     }
 
     const QByteArray data = desktopEntry(execFromRunValue(value)).toUtf8();
-    QSaveFile file(entryPath());
-    file.setDirectWriteFallback(false);
-    // Unbuffered: with a buffer, a write that fails while commit() flushes goes unnoticed and
-    // a cut-off file replaces the old one (Qt 6.4); unbuffered, write() reports it here.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return WriteStatus::EntryFailed;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return WriteStatus::EntryFailed;
-    }
-    return file.commit() ? WriteStatus::Ok : WriteStatus::EntryFailed;
+    // The caller tells the user in its own words and goes on.
+    return AtomicFile::tryWrite(entryPath(), data).isEmpty() ? WriteStatus::Ok
+                                                             : WriteStatus::EntryFailed;
 }

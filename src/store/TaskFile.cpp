@@ -1,11 +1,11 @@
 #include "store/TaskFile.h"
 
 #include "messages/Failure.h"
+#include "platform/AtomicFile.h"
 #include "store/DateTimeNumber.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 
@@ -264,25 +264,7 @@ void TaskFile::SaveTaskFile()
 {
     ByteWriter writer;
     d->doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-
-    QSaveFile file(d->path);
-    file.setDirectWriteFallback(false);
-    // Unbuffered, and written until every byte is taken: Qt's buffered flush takes a short
-    // write (disk full, file size limit) for success and would commit a truncated file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Failure(file.errorString());
-    const QByteArray &data = writer.data;
-    for (qint64 done = 0; done < data.size();) {
-        const qint64 written = file.write(data.constData() + done, data.size() - done);
-        if (written <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            throw Failure(reason);
-        }
-        done += written;
-    }
-    if (!file.commit())
-        throw Failure(file.errorString());
+    AtomicFile::write(d->path, writer.data);
 }
 
 QString TaskFile::path() const

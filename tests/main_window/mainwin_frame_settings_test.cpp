@@ -709,15 +709,15 @@ void MainwinFrameSettingsTest::save_intoDirectory_throwsAndLeavesNothing()
     QVERIFY(QDir(fx.dir.path()).mkdir(QStringLiteral("karvel.ini")));
     const QStringList before =
         QDir(fx.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    const QString expected =
-        QStringLiteral("Unable to write to ") + QFileInfo(SettingsPath()).absoluteFilePath();
+    const QString expected = QStringLiteral("Unable to write to ") +
+                             QFileInfo(SettingsPath()).absoluteFilePath() + QStringLiteral(": ");
     QString message;
     try {
         w->SaveSettings();
     } catch (const Failure &failure) {
         message = failure.message();
     }
-    QCOMPARE(message, expected);
+    QVERIFY2(message.startsWith(expected), qPrintable(message));
     QVERIFY(expected.startsWith(QStringLiteral("Unable to write to ") + fx.dir.path()));
     QVERIFY(QFileInfo(fx.path(QStringLiteral("karvel.ini"))).isDir());
     QCOMPARE(QDir(fx.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

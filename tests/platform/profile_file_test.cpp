@@ -1,14 +1,12 @@
 #include "messages/Failure.h"
 #include "platform/ProfileFile.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 QByteArray readAll(const QString &path)
@@ -216,7 +214,9 @@ private Q_SLOTS:
             ini.save();
             QFAIL("save() did not throw");
         } catch (const Failure &failure) {
-            QCOMPARE(failure.message(), QStringLiteral("Unable to write to ") + path);
+            QVERIFY2(failure.message().startsWith(QStringLiteral("Unable to write to ") + path +
+                                                  QStringLiteral(": ")),
+                     qPrintable(failure.message()));
         }
         // Nothing left behind: no file in place of the folder, no temporary file.
         QVERIFY(!QFileInfo(path).isFile());
@@ -234,22 +234,17 @@ private Q_SLOTS:
         ini.writeString(QStringLiteral("Remind"), QStringLiteral("SoundFile"),
                         QString(4096, QLatin1Char('x')));
 
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 1024;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         QString message;
-        try {
-            ini.save();
-        } catch (const Failure &failure) {
-            message = failure.message();
+        {
+            const FileSizeLimit limit(1024);
+            try {
+                ini.save();
+            } catch (const Failure &failure) {
+                message = failure.message();
+            }
         }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-
-        QCOMPARE(message, QStringLiteral("Unable to write to ") + m_path);
+        QCOMPARE(message, QStringLiteral("Unable to write to ") + m_path +
+                              QStringLiteral(": File too large"));
         QCOMPARE(readAll(m_path), old);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files),
                  QStringList{QStringLiteral("karvel.ini")});

@@ -1,4 +1,8 @@
+#include "store/CommaText.h"
+#include "store/TaskRecord.h"
+
 #include <QObject>
+#include <QTest>
 
 // Comma text and the 255-byte cut of task texts.
 class CommaTextTest : public QObject {
@@ -12,11 +16,6 @@ private Q_SLOTS:
     void toAnsi_cutsAt255BytesBetweenCharacters_data();
     void toAnsi_cutsAt255BytesBetweenCharacters();
 };
-
-#include "store/CommaText.h"
-#include "store/TaskRecord.h"
-
-#include <QTest>
 
 using Lines = QList<QByteArray>;
 

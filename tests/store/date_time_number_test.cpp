@@ -1,4 +1,12 @@
+#include "messages/Failure.h"
+#include "platform/Clock.h"
+#include "store/DateTimeNumber.h"
+
 #include <QObject>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
 
 // Day numbers, their text form and the integer and floating-point readers.
 class DateTimeNumberTest : public QObject {
@@ -19,15 +27,6 @@ private Q_SLOTS:
     void dateTimeText_data();
     void dateTimeText();
 };
-
-#include "messages/Failure.h"
-#include "platform/Clock.h"
-#include "store/DateTimeNumber.h"
-
-#include <QTest>
-
-#include <cmath>
-#include <limits>
 
 namespace {
 QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)

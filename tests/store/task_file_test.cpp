@@ -1,5 +1,14 @@
+#include "messages/Failure.h"
+#include "store/CommaText.h"
+#include "store/TaskFile.h"
+#include "support/FileSizeLimit.h"
+
+#include <QDir>
+#include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -31,18 +40,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
 };
-
-#include "messages/Failure.h"
-#include "store/CommaText.h"
-#include "store/TaskFile.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTest>
-#include <QXmlStreamReader>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -381,22 +378,17 @@ void TaskFileTest::failedWrite_keepsOldFileWhole()
 
     // A file size limit makes the write itself fail (the tests run as root, so
     // permissions would not stop it). SIGXFSZ is ignored so that write() reports EFBIG.
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString message;
-    try {
-        file.WriteItem(file.ItemAt(0), r);
-    } catch (const Failure &f) {
-        message = f.message();
+    {
+        const FileSizeLimit limit(64);
+        try {
+            file.WriteItem(file.ItemAt(0), r);
+        } catch (const Failure &f) {
+            message = f.message();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
-    QCOMPARE(message, QStringLiteral("File too large"));
+    QCOMPARE(message,
+             QStringLiteral("Unable to write to ") + m_path + QStringLiteral(": File too large"));
     QCOMPARE(readAll(m_path), original);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("default.xml")});

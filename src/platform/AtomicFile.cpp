@@ -1,0 +1,115 @@
+#include "platform/AtomicFile.h"
+
+#include "messages/Failure.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Closes the descriptor and removes the temporary file unless released.
+class Temporary {
+public:
+    ~Temporary()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!name.isEmpty())
+            ::unlink(name.constData());
+    }
+    int fd = -1;
+    QByteArray name;
+};
+
+} // namespace
+
+QString AtomicFile::failureMessage(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Unable to write to %1: %2")
+        .arg(QFileInfo(path).absoluteFilePath(), reason);
+}
+
+QString AtomicFile::temporaryPrefix(const QString &path)
+{
+    return QFileInfo(path).fileName() + QStringLiteral(".karvel-tmp-");
+}
+
+QString AtomicFile::tryWrite(const QString &path, const QByteArray &bytes)
+{
+    const auto fail = [&path](int error) { return failureMessage(path, systemReason(error)); };
+    // A link is replaced at its target, so the link itself stays where the user put it.
+    QFileInfo info(path);
+    const QString target =
+        info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    const QFileInfo targetInfo(target);
+    const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());
+    const QByteArray targetName = QFile::encodeName(target);
+
+    struct stat existing = {};
+    const bool exists = ::stat(targetName.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        return fail(EISDIR);
+
+    Temporary temp;
+    const QByteArray prefix = folder + '/' + QFile::encodeName(temporaryPrefix(target));
+    for (int attempt = 0; temp.fd < 0; ++attempt) {
+        const QByteArray name =
+            prefix + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        temp.fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (temp.fd >= 0)
+            temp.name = name;
+        else if (errno != EEXIST || attempt > 100)
+            return fail(errno);
+    }
+    if (exists && ::fchmod(temp.fd, existing.st_mode & 07777) != 0)
+        return fail(errno);
+
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written =
+            ::write(temp.fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        if (written == 0)
+            return fail(ENOSPC);
+        done += written;
+    }
+    if (::fdatasync(temp.fd) != 0)
+        return fail(errno);
+    const int fd = temp.fd;
+    temp.fd = -1;
+    if (::close(fd) != 0)
+        return fail(errno);
+    if (::rename(temp.name.constData(), targetName.constData()) != 0)
+        return fail(errno);
+    temp.name.clear();
+
+    // The rename is only lasting once the folder's entry is on the disk as well.
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return {};
+}
+
+void AtomicFile::write(const QString &path, const QByteArray &bytes)
+{
+    const QString failure = tryWrite(path, bytes);
+    if (!failure.isEmpty())
+        throw Failure(failure);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The one way the program writes a file: the bytes go to a temporary file beside the target,
+// unbuffered and checked to the last byte, are flushed to the disk, and the temporary file
+// then replaces the target in one rename, after which the folder is flushed too. A reader, a
+// kill or a power cut at any moment finds either the old file or the new one, whole.
+namespace AtomicFile {
+
+// Replaces the file at `path` (a symbolic link is followed, and stays) with `bytes`. A
+// target that exists keeps its permissions; a new one gets 0666 less the umask. Throws
+// Failure(failureMessage(path, reason)) when any step fails; the target is then untouched
+// and no temporary file is left behind.
+void write(const QString &path, const QByteArray &bytes);
+
+// The same for callers that report a failure in their own words: returns the failure's text,
+// or an empty text when the file was written.
+QString tryWrite(const QString &path, const QByteArray &bytes);
+
+// The text of every failure to write: "Unable to write to <absolute path>: <reason>".
+QString failureMessage(const QString &path, const QString &reason);
+
+// The prefix of the temporary files made for `path`, in the same folder: "<name>.karvel-tmp-".
+QString temporaryPrefix(const QString &path);
+
+} // namespace AtomicFile

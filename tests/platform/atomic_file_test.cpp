@@ -1,0 +1,111 @@
+#include "messages/Failure.h"
+#include "platform/AtomicFile.h"
+#include "support/FileSizeLimit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString failureOf(const QString &path, const QByteArray &bytes)
+{
+    try {
+        AtomicFile::write(path, bytes);
+    } catch (const Failure &failure) {
+        return failure.message();
+    }
+    return {};
+}
+
+} // namespace
+
+class AtomicFileTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void write_replacesWholeFileAndKeepsItsPermissions()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("default.xml"));
+        AtomicFile::write(path, "first");
+        QCOMPARE(readAll(path), QByteArray("first"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        AtomicFile::write(path, "second, longer");
+        QCOMPARE(readAll(path), QByteArray("second, longer"));
+        QCOMPARE(QFileInfo(path).permissions() & 0x7777,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(entries(), QStringList{QStringLiteral("default.xml")});
+    }
+
+    void write_throughLink_replacesTargetAndKeepsLink()
+    {
+        const QString target = m_dir->filePath(QStringLiteral("real.ini"));
+        const QString link = m_dir->filePath(QStringLiteral("karvel.ini"));
+        AtomicFile::write(target, "old");
+        QVERIFY(QFile::link(target, link));
+        AtomicFile::write(link, "new");
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readAll(target), QByteArray("new"));
+    }
+
+    void failure_namesPathAndReasonAndLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("relativePath");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder missing")
+            << QStringLiteral("missing/default.xml") << QStringLiteral("No such file or directory");
+        QTest::newRow("directory in place of the file")
+            << QStringLiteral("folder") << QStringLiteral("Is a directory");
+    }
+
+    void failure_namesPathAndReasonAndLeavesNothing()
+    {
+        QFETCH(QString, relativePath);
+        QFETCH(QString, reason);
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+        const QString path = m_dir->filePath(relativePath);
+        QCOMPARE(failureOf(path, "bytes"),
+                 QStringLiteral("Unable to write to %1: %2").arg(path, reason));
+        QCOMPARE(entries(), QStringList{QStringLiteral("folder")});
+    }
+
+    void failedWrite_keepsOldFileWhole()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("default.xml"));
+        AtomicFile::write(path, "old contents");
+        QString message;
+        {
+            const FileSizeLimit limit(16);
+            message = failureOf(path, QByteArray(100, 'x'));
+        }
+        QCOMPARE(message, QStringLiteral("Unable to write to %1: File too large").arg(path));
+        QCOMPARE(readAll(path), QByteArray("old contents"));
+        QCOMPARE(entries(), QStringList{QStringLiteral("default.xml")});
+    }
+
+private:
+    QStringList entries() const
+    {
+        return QDir(m_dir->path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(AtomicFileTest)
+#include "atomic_file_test.moc"
