@@ -23,7 +23,7 @@ namespace {
 
 // One TODOItem of a task file written by hand.
 struct Item {
-    Item(qint32 sid, const QByteArray &title) : sid(sid), title(title) {}
+    Item(qint32 s, const QByteArray &t) : sid(s), title(t) {}
     Item doneAt(double t) const
     {
         return with([t](Item &i) { i.done = t; });
