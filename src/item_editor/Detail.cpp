@@ -36,21 +36,6 @@ constexpr int MaxTextChars = 255;
 constexpr int BoxLeft = 80;
 constexpr int BoxWidth = 233;
 
-// The long time format without its time-zone part ("h:mm:ss AP t" -> "h:mm:ss AP").
-QString TimeFormatWithoutZone(const QLocale &locale)
-{
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString result;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (quoted || c != QLatin1Char('t'))
-            result += c;
-    }
-    return result.simplified();
-}
-
 QWidget *MakePanel(QWidget *parent, const char *name, int height)
 {
     auto *panel = new QWidget(parent);
@@ -143,7 +128,7 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_maxSid([] { return 
     AlarmDate->setGeometry(BoxLeft + 8, 160, 104, 21);
     AlarmTime = new QTimeEdit(pMain);
     AlarmTime->setObjectName(QStringLiteral("AlarmTime"));
-    AlarmTime->setDisplayFormat(TimeFormatWithoutZone(QLocale()));
+    AlarmTime->setDisplayFormat(LongTimeFormat(QLocale()));
     AlarmTime->setGeometry(BoxLeft + 118, 160, 107, 21);
 
     pAlarm = MakePanel(this, "pAlarm", 64);

@@ -3,6 +3,7 @@
 #include "about/CenterOnScreen.h"
 #include "messages/Errors.h"
 #include "platform/AppPaths.h"
+#include "platform/Ascii.h"
 #include "platform/RunValueStore.h"
 #include "platform/SoundPlayer.h"
 
@@ -18,16 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-// Upper-cases a..z only; every other character compares as it is.
-QString asciiUpper(QString text)
-{
-    for (QChar &c : text) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return text;
-}
 
 template <typename W> W *place(W *widget, const char *name, int x, int y, int w, int h)
 {
@@ -149,9 +140,9 @@ void TfrmOption::FormShow()
     QString path;
     QString args;
     parseRunValue(value, &path, &args);
-    const bool load = asciiUpper(path) == asciiUpper(AppPaths::executablePath());
+    const bool load = Ascii::toUpper(path) == Ascii::toUpper(AppPaths::executablePath());
     cbLoad->setChecked(load);
-    cbMin->setChecked(load && asciiUpper(args) == QLatin1String("MIN"));
+    cbMin->setChecked(load && Ascii::toUpper(args) == QLatin1String("MIN"));
 }
 
 void TfrmOption::cbMinClick()

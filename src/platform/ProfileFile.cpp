@@ -1,6 +1,7 @@
 #include "platform/ProfileFile.h"
 
 #include "messages/Failure.h"
+#include "platform/Ascii.h"
 #include "platform/AtomicFile.h"
 
 #include <QFile>
@@ -23,8 +24,7 @@ QByteArray trimBlanks(QByteArray text)
 
 bool sameName(const QByteArray &stored, const QString &wanted)
 {
-    return QString::fromUtf8(trimBlanks(stored)).compare(wanted.trimmed(), Qt::CaseInsensitive) ==
-           0;
+    return Ascii::equalsIgnoringCase(QString::fromUtf8(trimBlanks(stored)), wanted.trimmed());
 }
 
 // True for a section header line ("[Name]"), whose name then goes to `name`.

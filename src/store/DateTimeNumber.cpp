@@ -40,10 +40,12 @@ int hexValue(QChar c)
     return -1;
 }
 
-// Drops the time-zone part ("t" outside quotes) and the blanks next to it from a Qt time
-// format, leaving hours, minutes, seconds and any AM/PM marker.
-QString withoutTimeZone(const QString &format)
+} // namespace
+
+QString LongTimeFormat(const QLocale &locale)
 {
+    // Drops the time-zone part ("t" outside quotes) and the blanks next to it.
+    const QString format = locale.timeFormat(QLocale::LongFormat);
     QString out;
     bool quoted = false;
     for (qsizetype i = 0; i < format.size(); ++i) {
@@ -64,8 +66,6 @@ QString withoutTimeZone(const QString &format)
     }
     return out.trimmed();
 }
-
-} // namespace
 
 double DateTimeToNumber(const QDateTime &dateTime)
 {
@@ -296,7 +296,6 @@ QString DateTimeText(double days, const QLocale &locale)
     QString text = locale.toString(dateTime.date(), QLocale::ShortFormat);
     const QTime time = dateTime.time();
     if (time.hour() != 0 || time.minute() != 0 || time.second() != 0)
-        text += QLatin1Char(' ') +
-                locale.toString(time, withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+        text += QLatin1Char(' ') + locale.toString(time, LongTimeFormat(locale));
     return text;
 }

@@ -36,6 +36,10 @@ bool TryParseInt(const QString &text, qint32 *value);
 // The same, reading UTF-8 bytes without making a QString first.
 bool TryParseInt(QByteArrayView utf8, qint32 *value);
 
+// The locale's long time format without its time-zone part: hours, minutes, seconds and any
+// AM/PM marker ("h:mm:ss AP t" gives "h:mm:ss AP").
+QString LongTimeFormat(const QLocale &locale);
+
 // The locale's short date and, unless the time is exactly midnight, a blank and its long
 // time format (hours, minutes, seconds, no time zone).
 QString DateTimeText(double days, const QLocale &locale = QLocale::system());
