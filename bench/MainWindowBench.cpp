@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,12 @@ QString appFolderOf(int n)
     return dir->path();
 }
 
+// One alarm tick, as the window's timer gives it.
+void tick(TfrmMain &main)
+{
+    QMetaObject::invokeMethod(main.findChild<QTimer *>(QStringLiteral("tmAlarm")), "timeout");
+}
+
 std::unique_ptr<TfrmMain> startIn(const QString &folder)
 {
     AppPaths::setAppDirOverride(folder);
@@ -56,7 +63,7 @@ void Startup(benchmark::State &state)
     const QString folder = appFolderOf(int(state.range(0)));
     for (auto _ : state) {
         auto main = startIn(folder);
-        benchmark::DoNotOptimize(main->WatchedIds.size());
+        benchmark::DoNotOptimize(main->watchedIds().size());
         state.PauseTiming();
         main.reset();
         state.ResumeTiming();
@@ -76,7 +83,7 @@ void AlarmTick(benchmark::State &state)
     auto main = startIn(appFolderOf(int(state.range(0))));
     Clock::setSource([] { return QDateTime(QDate(2026, 3, 2), QTime(10, 0)); });
     for (auto _ : state)
-        main->tmAlarmTimer();
+        tick(*main);
     Clock::setSource({});
     state.SetComplexityN(state.range(0));
 }
@@ -96,11 +103,13 @@ void RingAllOverdue(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto main = startIn(folder);
-        main->PopupWindow = false;
-        main->PlaySound = false;
+        ReminderOptions options = main->reminderOptions();
+        options.PopupWindow = false;
+        options.PlaySound = false;
+        main->setReminderOptions(options);
         state.ResumeTiming();
-        main->tmAlarmTimer();
-        benchmark::DoNotOptimize(main->RingingIds.size());
+        tick(*main);
+        benchmark::DoNotOptimize(main->ringingIds().size());
         state.PauseTiming();
         main.reset();
         state.ResumeTiming();

@@ -1,20 +1,20 @@
 #include "about/About.h"
 
+#include "about/ClickLabel.h"
+#include "pictures/Pictures.h"
 #include "platform/AppPaths.h"
 #include "platform/DocumentOpener.h"
 
-#include <QEvent>
 #include <QFrame>
-#include <QIcon>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
+template <typename Label = QLabel>
+Label *makeLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new Label(text, parent);
     label->setObjectName(QLatin1String(name));
     label->move(x, y);
     label->adjustSize();
@@ -65,19 +65,19 @@ TfrmAbout::TfrmAbout(DocumentOpener &opener, QWidget *parent)
     auto *image = new QLabel(panel);
     image->setObjectName(QStringLiteral("Image1"));
     image->setGeometry(8, 8, 32, 32);
-    image->setPixmap(QIcon(QStringLiteral(":/icons/karvel.svg")).pixmap(32, 32));
+    image->setPixmap(NamedPixmap(PictureName::AppIcon, QSize(32, 32), devicePixelRatioF()));
 
     makeLabel(panel, "Label1", QStringLiteral("Karvel, Version 1.1.1"), 64, 16);
     makeLabel(this, "Label2", QStringLiteral("Copyright (C) 2025-2026 by"), 16, 64);
-    m_label3 =
-        makeLabel(this, "Label3", QStringLiteral("The Karvel team (karvel@example.org)"), 16, 80);
-    m_label4 = makeLabel(
+    auto *label3 = makeLabel<ClickLabel>(
+        this, "Label3", QStringLiteral("The Karvel team (karvel@example.org)"), 16, 80);
+    auto *label4 = makeLabel<ClickLabel>(
         this, "Label4",
         QStringLiteral("Homepage (") + QLatin1String(HomePageAddress) + QLatin1Char(')'), 16, 96);
-    for (QLabel *link : {m_label3, m_label4}) {
-        makeLink(link);
-        link->installEventFilter(this);
-    }
+    makeLink(label3);
+    makeLink(label4);
+    connect(label3, &ClickLabel::clicked, this, &TfrmAbout::Label3Click);
+    connect(label4, &ClickLabel::clicked, this, &TfrmAbout::Label4Click);
 
     auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
     ok->setObjectName(QStringLiteral("Button1"));
@@ -105,19 +105,4 @@ void TfrmAbout::Label4Click()
 void TfrmAbout::Button1Click()
 {
     accept();
-}
-
-bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
-{
-    // A click is a left release over the link itself, not one dragged off it.
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
-        static_cast<QWidget *>(watched)->rect().contains(
-            static_cast<QMouseEvent *>(event)->position().toPoint())) {
-        if (watched == m_label3)
-            Label3Click();
-        else if (watched == m_label4)
-            Label4Click();
-    }
-    return QDialog::eventFilter(watched, event);
 }

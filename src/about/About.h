@@ -6,7 +6,6 @@
 #include <QString>
 
 class DocumentOpener;
-class QLabel;
 
 // The maker's home page: the banner's tooltip, the tray's address item and the about box's link.
 inline constexpr char HomePageAddress[] = "https://karvel.example.org/";
@@ -27,6 +26,7 @@ class TfrmAbout : public QDialog {
 public:
     explicit TfrmAbout(DocumentOpener &opener, QWidget *parent = nullptr);
 
+private Q_SLOTS:
     // The author line: opens the mail address; the box stays open.
     void Label3Click();
     // The home page line: opens the product page; the box stays open.
@@ -34,13 +34,8 @@ public:
     // "&Ok": closes the box.
     void Button1Click();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void FormCreate();
 
     DocumentOpener &m_opener;
-    QLabel *m_label3 = nullptr;
-    QLabel *m_label4 = nullptr;
 };

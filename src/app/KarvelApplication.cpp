@@ -47,11 +47,10 @@ bool KarvelApplication::notify(QObject *receiver, QEvent *event)
     }
 }
 
-bool KarvelApplication::guard(const std::function<void()> &work)
+void KarvelApplication::guard(const std::function<void()> &work)
 {
     try {
         work();
-        return true;
     } catch (const std::exception &e) {
         fatal(describe(e));
     }
@@ -82,8 +81,8 @@ void KarvelApplication::watchTerminationSignals()
     auto *notifier = new QSocketNotifier(signalFds[1], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
-        if (::read(signalFds[1], &byte, 1) == 1 && onTerminate)
-            onTerminate();
+        if (::read(signalFds[1], &byte, 1) == 1)
+            Q_EMIT terminationRequested();
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;

@@ -14,8 +14,8 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // Runs work, sending any failure to fatal(); true when it finished.
-    bool guard(const std::function<void()> &work);
+    // Runs work, sending any failure to fatal().
+    void guard(const std::function<void()> &work);
 
     // Shows the message, runs beforeExit (its own failures ignored) and ends the process.
     [[noreturn]] void fatal(const QString &message);
@@ -26,9 +26,11 @@ public:
     // return either: it throws a type of its own, not derived from std::exception.
     std::function<void(int)> exitProcess;
 
-    // Turns SIGTERM, SIGHUP and SIGINT into a call of onTerminate on the event loop.
+    // Turns SIGTERM, SIGHUP and SIGINT into terminationRequested() on the event loop.
     void watchTerminationSignals();
-    std::function<void()> onTerminate;
+
+Q_SIGNALS:
+    void terminationRequested();
 
 private:
     bool m_failing = false;

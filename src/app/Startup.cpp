@@ -1,10 +1,7 @@
 #include "app/Startup.h"
 
-#include "about/About.h"
 #include "app/KarvelApplication.h"
-#include "item_editor/Detail.h"
-#include "main_window/mainwin.h"
-#include "options/Option.h"
+#include "app/Windows.h"
 #include "platform/DesktopDocumentOpener.h"
 #include "platform/InstanceLock.h"
 #include "platform/QtSoundPlayer.h"
@@ -32,21 +29,16 @@ int RunKarvel(int argc, char **argv)
 
     std::unique_ptr<TfrmMain> frmMain;
     app.guard([&] {
-        frmMain = std::make_unique<TfrmMain>(services);
-        // Known to the fatal-error handler before the creation sequence can fail, so the
-        // tray icon goes after the message, as for any other failure.
-        app.beforeExit = [main = frmMain.get()] { main->RemoveTrayIcon(); };
-        frmMain->FormCreate();
-        auto *detail = new TfrmDetail(frmMain.get());
-        detail->setMaxSidSource([main = frmMain.get()] { return main->MaxSid; });
-        auto *about = new TfrmAbout(opener, frmMain.get());
-        auto *option = new TfrmOption(*frmMain, runValues, sound, frmMain.get());
-        frmMain->attachDialogs(detail, about, option);
+        frmMain = createWindows(services, [&app](TfrmMain &main) {
+            // The tray icon goes after the message, as for any other failure.
+            app.beforeExit = [&main] { main.RemoveTrayIcon(); };
+        });
         frmMain->ApplyArguments(app.arguments());
     });
     // exit(), not quit(): quit() would first ask every window to close, and the main
     // window answers a close request with the quit question.
-    frmMain->onQuit = [] { QCoreApplication::exit(0); };
+    QObject::connect(frmMain.get(), &TfrmMain::quitConfirmed, &app,
+                     [] { QCoreApplication::exit(0); });
 
     // Logging off, shutting down or an ordinary kill: save, then end without asking.
     const auto saveAndQuit = [&app, main = frmMain.get()] {
@@ -56,7 +48,7 @@ int RunKarvel(int argc, char **argv)
     };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [saveAndQuit](QSessionManager &) { saveAndQuit(); });
-    app.onTerminate = saveAndQuit;
+    QObject::connect(&app, &KarvelApplication::terminationRequested, &app, saveAndQuit);
     app.watchTerminationSignals();
 
     return app.exec();

@@ -81,11 +81,6 @@ public:
     // centring, re-wrapping and taking the time, before any panel or field is touched.
     void FormShow();
 
-    // Shows exactly the panels of the mask in their fixed order; the client height becomes
-    // 9 plus their heights. Hidden button panels are also disabled.
-    void ShowPanels(int mask);
-    // Title, comment and reminder controls editable (true) or shown read-only (false).
-    void SetEditable(bool editable);
     // EditedTask into the controls; does not tick "Remind me at:".
     void LoadFromRecord();
     // The controls into EditedTask's Title, Content, Alarm and AlarmTime (texts cut to
@@ -102,7 +97,13 @@ public:
     // The chosen reminder time: the date of AlarmDate with the time of day of AlarmTime.
     double ChosenReminderTime() const;
 
-    // The handlers of the buttons.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private Q_SLOTS:
     void bOkClick();
     void bCancelClick();
     void bDoneClick();
@@ -110,8 +111,25 @@ public:
     void bDeleteClick();
     void bRemindClick();
 
-    void reject() override;
+private:
+    void FormCreate();
+    // Shows exactly the panels of the mask in their fixed order; the client height becomes
+    // 9 plus their heights. Hidden button panels are also disabled.
+    void ShowPanels(int mask);
+    // Title, comment and reminder controls editable (true) or shown read-only (false).
+    void SetEditable(bool editable);
+    void SetReminderControls(double dayNumber);
+    void LimitDescLength();
+    // The comment box's last change: where, how many characters went and how many came.
+    struct DescChange {
+        int position = 0;
+        int removed = 0;
+        int added = 0;
+    } m_lastDescChange;
 
+    std::function<qint32()> m_maxSid;
+
+    // Controls, by their object names.
     QWidget *pCreate;
     QWidget *pDone;
     QWidget *pDelete;
@@ -134,21 +152,4 @@ public:
     QComboBox *cbTimes;
     QPushButton *bOk;
     QPushButton *bCancel;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void FormCreate();
-    void SetReminderControls(double dayNumber);
-    void LimitDescLength();
-    // The comment box's last change: where, how many characters went and how many came.
-    struct DescChange {
-        int position = 0;
-        int removed = 0;
-        int added = 0;
-    } m_lastDescChange;
-
-    std::function<qint32()> m_maxSid;
 };

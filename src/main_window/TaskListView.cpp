@@ -5,17 +5,8 @@
 #include <QMouseEvent>
 
 #include <array>
-#include <cmath>
 
 TaskNode::TaskNode(std::unique_ptr<TaskRecord> record) : m_record(std::move(record)) {}
-
-void TaskNode::setImageIndex(int index, const QIcon &icon)
-{
-    if (index == m_imageIndex)
-        return;
-    m_imageIndex = index;
-    setIcon(0, icon);
-}
 
 TaskListView::TaskListView(QWidget *parent) : QTreeWidget(parent)
 {
@@ -41,14 +32,14 @@ TaskListView::TaskListView(QWidget *parent) : QTreeWidget(parent)
     setPalette(pal);
 }
 
-const QIcon &TaskListView::image(int index)
+const QIcon &TaskListView::icon(ListPicture picture)
 {
-    static const std::array<QIcon, 3> images = {
-        NamedPicture(QStringLiteral("TODO_ALARM")),
-        NamedPicture(QStringLiteral("TODO_INFO")),
-        NamedPicture(QStringLiteral("TODO_BLANK")),
+    static const std::array<QIcon, 3> icons = {
+        NamedPicture(PictureName::TodoAlarm),
+        NamedPicture(PictureName::TodoInfo),
+        NamedPicture(PictureName::TodoBlank),
     };
-    return images.at(static_cast<size_t>(index));
+    return icons.at(static_cast<size_t>(picture));
 }
 
 TaskNode *TaskListView::nodeAt(int index) const
@@ -95,7 +86,7 @@ std::unique_ptr<TaskRecord> TaskListView::removeNode(TaskNode *node)
         if (it->isEmpty())
             m_bySid.erase(it);
     }
-    unindexArmed(node);
+    m_armed.remove(node->m_armedPlace);
     auto record = node->takeRecord();
     delete takeTopLevelItem(indexOfTopLevelItem(node));
     return record;
@@ -107,36 +98,26 @@ void TaskListView::refresh(TaskNode *node)
     const QString title = FromAnsi(r.Title);
     if (node->text(0) != title)
         node->setText(0, title);
-    setNodeImage(node, r.Alarm ? 0 : 1);
-    indexArmed(node);
+    setNodePicture(node, r.Alarm ? ListPicture::Armed : ListPicture::NotArmed);
+    m_armed.update(node, r.Alarm, r.AlarmTime, node->m_armedPlace);
 }
 
-void TaskListView::indexArmed(TaskNode *node)
+void TaskListView::setNodePicture(TaskNode *node, ListPicture picture)
 {
-    const TaskRecord &r = node->record();
-    if (node->m_inArmedIndex) {
-        if (r.Alarm && node->m_armedEntry->first == r.AlarmTime) // unchanged
-            return;
-        unindexArmed(node);
-    }
-    // A time that is no number can never fall due: it stays out of the index.
-    if (r.Alarm && std::isfinite(r.AlarmTime)) {
-        node->m_armedEntry = m_armed.emplace(r.AlarmTime, node);
-        node->m_inArmedIndex = true;
-    }
+    if (node->m_pictureSet && node->m_picture == picture)
+        return;
+    node->m_picture = picture;
+    node->m_pictureSet = true;
+    node->setIcon(0, icon(picture));
 }
 
-void TaskListView::unindexArmed(TaskNode *node)
+void TaskListView::mousePressEvent(QMouseEvent *event)
 {
-    if (node->m_inArmedIndex) {
-        m_armed.erase(node->m_armedEntry);
-        node->m_inArmedIndex = false;
+    if (event->button() == Qt::RightButton) {
+        Q_EMIT rightPressed(event->position().toPoint());
+        return;
     }
-}
-
-void TaskListView::setNodeImage(TaskNode *node, int index)
-{
-    node->setImageIndex(index, image(index));
+    QTreeWidget::mousePressEvent(event);
 }
 
 void TaskListView::mouseDoubleClickEvent(QMouseEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main_window/ArmedIndex.h"
 #include "store/TaskRecord.h"
 
 #include <QHash>
@@ -7,8 +8,12 @@
 #include <QList>
 #include <QTreeWidget>
 
-#include <map>
 #include <memory>
+
+class TaskNode;
+
+// The pictures a task's row shows, in image-list order.
+enum class ListPicture { Armed = 0, NotArmed = 1, Blank = 2 };
 
 // A node of a task list: owns one TaskRecord. A task moving to the other list hands its
 // record over to the new node, so the record itself moves, never a copy.
@@ -19,17 +24,15 @@ public:
     TaskRecord &record() { return *m_record; }
     void setRecord(std::unique_ptr<TaskRecord> record) { m_record = std::move(record); }
     std::unique_ptr<TaskRecord> takeRecord() { return std::move(m_record); }
-    // The list picture shown now (0 armed, 1 not armed, 2 the off phase of a flash).
-    int imageIndex() const { return m_imageIndex; }
-    void setImageIndex(int index, const QIcon &icon);
+    // The list picture shown now (Blank is the off phase of a flash).
+    ListPicture picture() const { return m_picture; }
 
 private:
     friend class TaskListView;
     std::unique_ptr<TaskRecord> m_record;
-    int m_imageIndex = -1;
-    // Where the list's index of armed reminders holds this node, if it does.
-    std::multimap<double, TaskNode *>::iterator m_armedEntry;
-    bool m_inArmedIndex = false;
+    ListPicture m_picture = ListPicture::Blank;
+    bool m_pictureSet = false;
+    ArmedIndex<TaskNode *>::Place m_armedPlace;
 };
 
 // A flat task list. Nodes are only ever appended at the end or removed, and a node's SID
@@ -52,13 +55,12 @@ public:
     // Removes the node and hands back its record.
     std::unique_ptr<TaskRecord> removeNode(TaskNode *node);
 
-    // Shows the node's title and normal picture (0 armed, 1 not armed).
+    // Shows the node's title and normal picture (armed or not).
     void refresh(TaskNode *node);
-    // Shows picture `index` of the image list on the node.
-    void setNodeImage(TaskNode *node, int index);
+    // Shows the picture on the node.
+    void setNodePicture(TaskNode *node, ListPicture picture);
 
-    // The three list pictures: armed, not armed, blank.
-    static const QIcon &image(int index);
+    static const QIcon &icon(ListPicture picture);
 
     // Calls f(node) for every node whose record is armed with a reminder time before `time`,
     // earliest first, until f returns false. The index behind it follows every node appended,
@@ -66,24 +68,23 @@ public:
     // to show the change).
     template <typename F> void forEachArmedBefore(double time, F f) const
     {
-        for (auto it = m_armed.begin(); it != m_armed.end() && it->first < time; ++it)
-            if (!f(it->second))
-                return;
+        m_armed.forEachBefore(time, f);
     }
 
 Q_SIGNALS:
     // A left double-click anywhere in the list, on a node or on the empty space below them.
     void listDoubleClicked();
+    // A right press at `pos` (viewport coordinates). The press changes nothing else: over
+    // empty space the list keeps its selection.
+    void rightPressed(QPoint pos);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event) const override;
 
 private:
-    void indexArmed(TaskNode *node);
-    void unindexArmed(TaskNode *node);
-
     QHash<qint32, QList<TaskNode *>> m_bySid;
-    std::multimap<double, TaskNode *> m_armed;
+    ArmedIndex<TaskNode *> m_armed;
 };

@@ -5,23 +5,24 @@
 #include "options/OptionsHost.h"
 #include "store/TaskFile.h"
 
-#include <QPoint>
-#include <QRect>
+#include <QColor>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
+class BarLabel;
+class ClickLabel;
 class DocumentOpener;
 class QAction;
 class QFrame;
-class QLabel;
 class QMenu;
 class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
 class QToolButton;
 class RunValueStore;
+class SizingBevel;
 class SoundPlayer;
 class TfrmAbout;
 class TfrmDetail;
@@ -34,40 +35,17 @@ struct MainServices {
     RunValueStore *runValues = nullptr;
     // Whether the desktop has a notification area to hold the tray icon.
     std::function<bool()> trayAvailable;
+    // Asks for the name of the file to export to, offering the last one; empty when
+    // cancelled. Unset, a save-file dialog asks.
+    std::function<QString(const QString &last)> exportFileName;
 };
 
-// Where a press on the window's bevel starts sizing; the values are the classic edge codes.
-enum class ResizeEdge {
-    None = 0,
-    Left = 1,
-    Right = 2,
-    Top = 3,
-    TopLeft = 4,
-    TopRight = 5,
-    Bottom = 6,
-    BottomLeft = 7,
-    BottomRight = 8,
-};
-
-inline constexpr int ResizeBorder = 5;
-inline constexpr int SnapDistance = 10;
-inline constexpr int MinWidth = 180;
-inline constexpr int MinHeightUnrolled = 200;
-inline constexpr int MinHeightRolled = 1;
-
-// The zone under the mouse at pos (window coordinates) of a window of the given size.
-ResizeEdge ResizeZone(QPoint pos, QSize size);
-Qt::CursorShape ResizeCursor(ResizeEdge edge);
-// The place a dragged window lands: snapped onto the edges of a screen of the given size.
-QPoint SnapToScreen(QPoint topLeft, QSize window, QSize screen);
-// The geometry after sizing from `edge` by `delta`, keeping the minimum size.
-QRect ResizedGeometry(QRect start, ResizeEdge edge, QPoint delta, QSize minimum);
-
-// COLORREF-style colours (red in the lowest byte) to and from Qt colours.
+// COLORREF-style colours (red in the lowest byte) to Qt colours.
 QColor ColorFromRef(int ref);
 
 // The main window: bar, the Todo and Done lists with their commands and menus, reminders,
-// tray icon, settings and export.
+// tray icon, settings and export. Its controls are private; they carry object names, by which
+// tests find them.
 class TfrmMain : public QWidget, public OptionsHost {
     Q_OBJECT
 public:
@@ -89,14 +67,12 @@ public:
     void SetTitleColor(int color);
     void SetTitleBackground(int color);
     void SetAlwaysOnTop(bool on) override;
-    bool RolledUp = false;
-    int RestoreHeight = 0;
-    QPoint DragOrigin;
-    QString BarText;
-    int TitleColor = 0;
-    int TitleBackground = 0;
-    bool AlwaysOnTop = false;
-    bool KeepBar = false;
+    bool rolledUp() const override { return m_rolledUp; }
+    // The height the window unrolls to.
+    int restoreHeight() const { return m_restoreHeight; }
+    QString barText() const { return m_barText; }
+    int titleColor() const { return m_titleColor; }
+    int titleBackground() const { return m_titleBackground; }
     // The colour the bar text has now (it flashes while a reminder rings).
     int barTextColor() const { return m_barTextColor; }
 
@@ -105,39 +81,22 @@ public:
     void FormCloseQuery();
     // Removes the tray icon (quit confirmed, or a fatal error).
     void RemoveTrayIcon();
-    // Set by the application: what a confirmed quit does (ends the event loop).
-    std::function<void()> onQuit;
 
     // --- lists ---
-    void LoadAllTasks();
-    qint32 PutTaskNode(const TaskRecord &record);
     int FindNodeIndex(TaskListView *list, qint32 sid) const;
     qint32 NodeSid(TaskListView *list, int index) const;
     void RefreshNode(TaskListView *list, int index);
-    qint32 MaxSid = 0;
-    TaskFile taskFile;
+    // The largest SID seen since start.
+    qint32 maxSid() const { return m_maxSid; }
+    // The task file document the window keeps.
+    TaskFile &taskFile() { return m_taskFile; }
 
-    // --- task commands ---
+    // --- task operations ---
     void AddTask(const TaskRecord &record);
     void UpdateTask(const TaskRecord &record);
     void MarkDone(qint32 sid);
     void RestoreTask(qint32 sid);
     void DeleteTask(TaskListView *list, qint32 sid);
-    void spAddClick();
-    void spModifyClick();
-    void spDoneClick();
-    void spDeleteClick();
-    void spUndoClick();
-    void spShowClick();
-    void spDelDoneClick();
-
-    // --- context menus ---
-    void todoShowMouseDown(Qt::MouseButton button, QPoint pos);
-    void doneShowMouseDown(Qt::MouseButton button, QPoint pos);
-    void SetTaskCommandsEnabled(bool enabled);
-    void SetDoneCommandsEnabled(bool enabled);
-    static void SetDescriptionLines(QMenu *menu, const QStringList *lines, int fixed);
-    static QStringList DescriptionLines(const TaskRecord &record);
 
     // --- reminders ---
     void WatchTask(qint32 sid);
@@ -145,22 +104,38 @@ public:
     void StartRinging(qint32 sid);
     void StopRinging(qint32 sid);
     bool IsRinging(qint32 sid) const;
-    void tmAlarmTimer();
-    void tmTodoItemFlashTimer();
-    void ShowReminder(int position);
-    SidList WatchedIds;
-    SidList RingingIds;
-    quint8 FlashPhase = 0;
+    const SidList &watchedIds() const { return m_watchedIds; }
+    const SidList &ringingIds() const { return m_ringingIds; }
 
-    // --- settings ---
-    void LoadSettings();
+    // --- settings (OptionsHost) ---
     void SaveSettings() override;
-    bool PlaySound = true;
-    QString SoundFile;
-    bool FlashTitle = true;
-    bool PopupWindow = true;
+    ReminderOptions reminderOptions() const override;
+    void setReminderOptions(const ReminderOptions &options) override;
+    bool alwaysOnTop() const override { return m_alwaysOnTop; }
+    bool keepBar() const override { return m_keepBar; }
+    void setKeepBar(bool keep) override { m_keepBar = keep; }
 
-    // --- tray, about, help, options ---
+Q_SIGNALS:
+    // The user confirmed the quit question; the tray icon is already gone.
+    void quitConfirmed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private Q_SLOTS:
+    void spAddClick();
+    void spModifyClick();
+    void spDoneClick();
+    void spDeleteClick();
+    void spUndoClick();
+    void spShowClick();
+    void spDelDoneClick();
+    void spExportClick();
+    void spOptionsClick();
+    void spAboutClick();
+    void spHelpClick();
+    void BrindleAdClick();
     void TrayDoubleClick();
     void tmNewClick();
     void tmUpDownClick();
@@ -168,29 +143,64 @@ public:
     void About1Click();
     void Help1Click();
     void Exit1Click();
-    void spOptionsClick();
-    void spAboutClick();
-    void spHelpClick();
-    void BrindleAdClick();
+    void tmAlarmTimer();
+    void tmTodoItemFlashTimer();
+    void todoShowMouseDown(QPoint pos);
+    void doneShowMouseDown(QPoint pos);
 
-    // --- export ---
-    void spExportClick();
-    // Asks for the export file name; empty when cancelled. Replaceable in tests.
-    std::function<QString()> askExportFileName;
-    QString lastExportFileName;
+private:
+    void buildFrame();
+    void buildLists();
+    void buildMenus();
+    void AddTrayIcon();
+    void LoadAllTasks();
+    void LoadSettings();
+    qint32 PutTaskNode(const TaskRecord &record);
+    void ShowReminder(int position);
+    void listMouseDown(TaskListView *list, QMenu *menu, int fixed, QPoint pos);
+    void SetTaskCommandsEnabled(bool enabled);
+    void SetDoneCommandsEnabled(bool enabled);
+    static void SetDescriptionLines(QMenu *menu, const QStringList *lines, int fixed);
+    void setBarTextColor(int color);
+    void updateRollButton();
+    void applyWindowFlags();
+    void dragBy(QPoint offset);
+    QString askExportFileName();
 
-    // OptionsHost
-    ReminderOptions reminderOptions() const override;
-    void setReminderOptions(const ReminderOptions &options) override;
-    bool alwaysOnTop() const override { return AlwaysOnTop; }
-    bool keepBar() const override { return KeepBar; }
-    void setKeepBar(bool keep) override { KeepBar = keep; }
-    bool rolledUp() const override { return RolledUp; }
+    MainServices m_services;
+    TaskFile m_taskFile;
+    qint32 m_maxSid = 0;
 
-    // Controls, by their names.
-    QFrame *Panel2 = nullptr;
+    // Frame state.
+    bool m_rolledUp = false;
+    int m_restoreHeight = 0;
+    QString m_barText;
+    int m_titleColor = 0;
+    int m_titleBackground = 0;
+    int m_barTextColor = 0;
+    bool m_alwaysOnTop = false;
+    bool m_keepBar = false;
+
+    // Reminder state and options.
+    SidList m_watchedIds;
+    SidList m_ringingIds;
+    quint8 m_flashPhase = 0;
+    bool m_playSound = true;
+    QString m_soundFile;
+    bool m_flashTitle = true;
+    bool m_popupWindow = true;
+    // While the task file is being loaded, watched SIDs are gathered and listed in one go.
+    bool m_loadingTasks = false;
+    std::vector<qint32> m_loadedWatches;
+    // Reminder dialogs shown so far; a pass of the alarm tick notices one ran.
+    int m_reminderDialogs = 0;
+
+    QString m_lastExportFileName;
+
+    // Controls, by their object names.
+    SizingBevel *Panel2 = nullptr;
     QFrame *pBar = nullptr;
-    QLabel *lBar = nullptr;
+    BarLabel *lBar = nullptr;
     QToolButton *spUpdown = nullptr;
     QToolButton *SpeedButton2 = nullptr;
     QWidget *Panel1 = nullptr;
@@ -208,7 +218,7 @@ public:
     QToolButton *spDelDone = nullptr;
     QToolButton *spExport = nullptr;
     QWidget *Panel4 = nullptr;
-    QLabel *BrindleAd = nullptr;
+    ClickLabel *BrindleAd = nullptr;
     QToolButton *spOptions = nullptr;
     QToolButton *spHelp = nullptr;
     QToolButton *spAbout = nullptr;
@@ -236,38 +246,4 @@ public:
     TfrmDetail *frmDetail = nullptr;
     TfrmAbout *frmAbout = nullptr;
     TfrmOption *frmOption = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
-private:
-    void buildFrame();
-    void buildLists();
-    void buildMenus();
-    void listMouseDown(TaskListView *list, QMenu *menu, int fixed, Qt::MouseButton button,
-                       QPoint pos);
-    void AddTrayIcon();
-    void setBarTextColor(int color);
-    void setRollGlyph(const char *name);
-    void applyWindowFlags();
-    QString defaultExportFileName();
-
-    void lBarMouseDown(QMouseEvent *event);
-    void lBarMouseMove(QMouseEvent *event);
-    void Panel2MouseMove(QMouseEvent *event);
-    void Panel2MouseDown(QMouseEvent *event);
-
-    MainServices m_services;
-    // While the task file is being loaded, watched SIDs are gathered and listed in one go.
-    bool m_loadingTasks = false;
-    // Reminder dialogs shown so far; a pass of the alarm tick notices one ran.
-    int m_reminderDialogs = 0;
-    std::vector<qint32> m_loadedWatches;
-    int m_barTextColor = 0;
-    // Our own sizing, where the window system does not size the window for us.
-    ResizeEdge m_sizingEdge = ResizeEdge::None;
-    QPoint m_sizingStart;
-    QRect m_sizingGeometry;
 };

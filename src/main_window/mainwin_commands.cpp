@@ -8,17 +8,17 @@
 
 void TfrmMain::AddTask(const TaskRecord &record)
 {
-    taskFile.WriteItem(taskFile.AppendItem(), record);
+    m_taskFile.WriteItem(m_taskFile.AppendItem(), record);
     PutTaskNode(record);
 }
 
 void TfrmMain::UpdateTask(const TaskRecord &record)
 {
-    const int position = taskFile.FindItemIndex(record.SID);
+    const int position = m_taskFile.FindItemIndex(record.SID);
     if (position < 0)
         return;
     PutTaskNode(record);
-    taskFile.WriteItem(taskFile.ItemAt(position), record);
+    m_taskFile.WriteItem(m_taskFile.ItemAt(position), record);
 }
 
 void TfrmMain::MarkDone(qint32 sid)
@@ -31,9 +31,9 @@ void TfrmMain::MarkDone(qint32 sid)
     moved->record().DoneTime = Now();
     doneShow->refresh(moved);
     UnwatchTask(sid);
-    const int position = taskFile.FindItemIndex(sid);
+    const int position = m_taskFile.FindItemIndex(sid);
     if (position >= 0)
-        taskFile.WriteItem(taskFile.ItemAt(position), moved->record());
+        m_taskFile.WriteItem(m_taskFile.ItemAt(position), moved->record());
 }
 
 void TfrmMain::RestoreTask(qint32 sid)
@@ -45,25 +45,25 @@ void TfrmMain::RestoreTask(qint32 sid)
     moved->record().Alarm = false;
     moved->record().DoneTime = 0;
     todoShow->refresh(moved);
-    const int position = taskFile.FindItemIndex(sid);
+    const int position = m_taskFile.FindItemIndex(sid);
     if (position >= 0)
-        taskFile.WriteItem(taskFile.ItemAt(position), moved->record());
+        m_taskFile.WriteItem(m_taskFile.ItemAt(position), moved->record());
 }
 
 void TfrmMain::DeleteTask(TaskListView *list, qint32 sid)
 {
-    const int position = taskFile.FindItemIndex(sid);
+    const int position = m_taskFile.FindItemIndex(sid);
     if (position >= 0)
-        taskFile.RemoveItem(position);
+        m_taskFile.RemoveItem(position);
     if (TaskNode *node = list->firstNode(sid))
         list->removeNode(node);
-    taskFile.SaveTaskFile();
+    m_taskFile.SaveTaskFile();
 }
 
 void TfrmMain::spAddClick()
 {
-    frmDetail->OpenMode = 0;
-    if (frmDetail->exec() == 1)
+    frmDetail->OpenMode = TfrmDetail::ModeCreate;
+    if (frmDetail->exec() == TfrmDetail::ResultOk)
         AddTask(frmDetail->EditedTask);
 }
 
@@ -77,8 +77,8 @@ void TfrmMain::spModifyClick()
         return;
     }
     frmDetail->EditedTask = node->record();
-    frmDetail->OpenMode = 1;
-    if (frmDetail->exec() == 1)
+    frmDetail->OpenMode = TfrmDetail::ModeModify;
+    if (frmDetail->exec() == TfrmDetail::ResultOk)
         UpdateTask(frmDetail->EditedTask);
 }
 
@@ -113,7 +113,7 @@ void TfrmMain::spShowClick()
     if (!node)
         return;
     frmDetail->EditedTask = node->record();
-    frmDetail->OpenMode = 3;
+    frmDetail->OpenMode = TfrmDetail::ModeViewDone;
     frmDetail->exec();
 }
 

@@ -23,7 +23,7 @@ void TfrmMain::spExportClick()
     const QString fileName = askExportFileName();
     if (fileName.isEmpty())
         return;
-    lastExportFileName = fileName;
+    m_lastExportFileName = fileName;
 
     QByteArray templateBytes;
     if (!ReadTemplate(templatePath(), &templateBytes)) {
@@ -37,15 +37,17 @@ void TfrmMain::spExportClick()
     AtomicFile::write(fileName, AssembleExport(templateBytes, records));
 }
 
-QString TfrmMain::defaultExportFileName()
+QString TfrmMain::askExportFileName()
 {
-    QFileDialog dialog(this, QString(), lastExportFileName, QStringLiteral("HTML File(*.htm)"));
+    if (m_services.exportFileName)
+        return m_services.exportFileName(m_lastExportFileName);
+    QFileDialog dialog(this, QString(), m_lastExportFileName, QStringLiteral("HTML File(*.htm)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("htm"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setOption(QFileDialog::ReadOnly, false);
-    if (!lastExportFileName.isEmpty())
-        dialog.selectFile(lastExportFileName);
+    if (!m_lastExportFileName.isEmpty())
+        dialog.selectFile(m_lastExportFileName);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                ? dialog.selectedFiles().constFirst()
                : QString();

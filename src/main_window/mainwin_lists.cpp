@@ -16,7 +16,7 @@ namespace {
 struct ButtonSpec {
     QToolButton **button;
     const char *name;
-    const char *picture;
+    const QString &picture;
     const char *tip;
 };
 
@@ -51,23 +51,21 @@ QWidget *listPage(QWidget *parent, const char *pageName, TaskListView **list, co
 void TfrmMain::buildLists()
 {
     TabSheet1 = listPage(PageControl1, "TabSheet1", &todoShow, "todoShow", "Todo",
-                         {{&spAdd, "spAdd", "BTN_NEW", "New"},
-                          {&spModify, "spModify", "BTN_MODIFY", "Modify"},
-                          {&spDone, "spDone", "BTN_DONE", "Have done it"},
-                          {&spDelete, "spDelete", "BTN_DELETE", "Delete"}});
+                         {{&spAdd, "spAdd", PictureName::BtnNew, "New"},
+                          {&spModify, "spModify", PictureName::BtnModify, "Modify"},
+                          {&spDone, "spDone", PictureName::BtnDone, "Have done it"},
+                          {&spDelete, "spDelete", PictureName::BtnDelete, "Delete"}});
     TabSheet3 = listPage(PageControl1, "TabSheet3", &doneShow, "doneShow", "Done",
-                         {{&spUndo, "spUndo", "BTN_RESTORE", "Restore"},
-                          {&spShow, "spShow", "BTN_DETAIL", "Detail"},
-                          {&spDelDone, "spDelDone", "BTN_DELDONE", "Delete it!"},
-                          {&spExport, "spExport", "BTN_EXPORT", "Export to ..."}});
+                         {{&spUndo, "spUndo", PictureName::BtnRestore, "Restore"},
+                          {&spShow, "spShow", PictureName::BtnDetail, "Detail"},
+                          {&spDelDone, "spDelDone", PictureName::BtnDelDone, "Delete it!"},
+                          {&spExport, "spExport", PictureName::BtnExport, "Export to ..."}});
     QPalette pal = doneShow->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
     doneShow->setPalette(pal);
 
-    PageControl1->addTab(TabSheet1, NamedPicture(QStringLiteral("PAGE_TODO")),
-                         QStringLiteral("Todo"));
-    PageControl1->addTab(TabSheet3, NamedPicture(QStringLiteral("PAGE_DONE")),
-                         QStringLiteral("Done"));
+    PageControl1->addTab(TabSheet1, NamedPicture(PictureName::PageTodo), QStringLiteral("Todo"));
+    PageControl1->addTab(TabSheet3, NamedPicture(PictureName::PageDone), QStringLiteral("Done"));
     PageControl1->setCurrentIndex(0);
 
     connect(spAdd, &QToolButton::clicked, this, &TfrmMain::spAddClick);
@@ -80,18 +78,18 @@ void TfrmMain::buildLists()
     connect(spExport, &QToolButton::clicked, this, &TfrmMain::spExportClick);
     connect(todoShow, &TaskListView::listDoubleClicked, spModify, &QToolButton::click);
     connect(doneShow, &TaskListView::listDoubleClicked, spShow, &QToolButton::click);
-    todoShow->viewport()->installEventFilter(this);
-    doneShow->viewport()->installEventFilter(this);
+    connect(todoShow, &TaskListView::rightPressed, this, &TfrmMain::todoShowMouseDown);
+    connect(doneShow, &TaskListView::rightPressed, this, &TfrmMain::doneShowMouseDown);
 }
 
 void TfrmMain::LoadAllTasks()
 {
-    const int count = taskFile.ItemCount();
+    const int count = m_taskFile.ItemCount();
     m_loadingTasks = true;
     for (int position = 0; position < count; ++position)
-        PutTaskNode(taskFile.ReadItem(position));
+        PutTaskNode(m_taskFile.ReadItem(position));
     m_loadingTasks = false;
-    if (WatchedIds.insertMany(std::move(m_loadedWatches)) > 0)
+    if (m_watchedIds.insertMany(std::move(m_loadedWatches)) > 0)
         tmAlarm->start();
     m_loadedWatches.clear();
 }
@@ -108,8 +106,8 @@ qint32 TfrmMain::PutTaskNode(const TaskRecord &record)
     list->refresh(node);
     if (record.DoneTime < 0.5 && record.DeleteTime < 0.5 && record.Alarm)
         WatchTask(record.SID);
-    if (record.SID > MaxSid)
-        MaxSid = record.SID;
+    if (record.SID > m_maxSid)
+        m_maxSid = record.SID;
     return record.SID;
 }
 

@@ -2,8 +2,9 @@
 // was right-clicked last.
 #include "main_window/mainwin.h"
 
-#include "store/CommaText.h"
-#include "store/DateTimeNumber.h"
+#include "main_window/NamedAction.h"
+#include "main_window/TaskDescription.h"
+#include "pictures/Pictures.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -17,10 +18,10 @@ void TfrmMain::buildMenus()
 {
     pmRight = new QMenu(this);
     pmRight->setObjectName(QStringLiteral("pmRight"));
-    mNew = pmRight->addAction(QStringLiteral("&New Item"));
-    mModify = pmRight->addAction(QStringLiteral("&Modify"));
-    mDone = pmRight->addAction(QStringLiteral("&Done"));
-    mDelete = pmRight->addAction(QStringLiteral("Dele&te"));
+    mNew = NamedAction(pmRight, "mNew", QStringLiteral("&New Item"));
+    mModify = NamedAction(pmRight, "mModify", QStringLiteral("&Modify"));
+    mDone = NamedAction(pmRight, "mDone", QStringLiteral("&Done"));
+    mDelete = NamedAction(pmRight, "mDelete", QStringLiteral("Dele&te"));
     pmRight->addSeparator();
     connect(mNew, &QAction::triggered, spAdd, &QToolButton::click);
     connect(mModify, &QAction::triggered, spModify, &QToolButton::click);
@@ -29,9 +30,9 @@ void TfrmMain::buildMenus()
 
     pmDone = new QMenu(this);
     pmDone->setObjectName(QStringLiteral("pmDone"));
-    mRestore = pmDone->addAction(QStringLiteral("&Restore"));
-    mProp = pmDone->addAction(QStringLiteral("D&etail"));
-    mDoneDelete = pmDone->addAction(QStringLiteral("&Delete"));
+    mRestore = NamedAction(pmDone, "mRestore", QStringLiteral("&Restore"));
+    mProp = NamedAction(pmDone, "mProp", QStringLiteral("D&etail"));
+    mDoneDelete = NamedAction(pmDone, "mDoneDelete", QStringLiteral("&Delete"));
     pmDone->addSeparator();
     connect(mRestore, &QAction::triggered, spUndo, &QToolButton::click);
     connect(mProp, &QAction::triggered, spShow, &QToolButton::click);
@@ -75,33 +76,18 @@ void TfrmMain::SetDescriptionLines(QMenu *menu, const QStringList *lines, int fi
     }
 }
 
-QStringList TfrmMain::DescriptionLines(const TaskRecord &record)
+void TfrmMain::todoShowMouseDown(QPoint pos)
 {
-    QStringList lines;
-    if (record.Alarm)
-        lines.append(QStringLiteral("==== Reminder Time at: ") + DateTimeText(record.AlarmTime) +
-                     QStringLiteral(" ===="));
-    lines.append(QStringLiteral("==== Description ===="));
-    for (const QByteArray &line : DecodeCommaText(record.Content))
-        lines.append(FromAnsi(line));
-    return lines;
+    listMouseDown(todoShow, pmRight, TodoFixedItems, pos);
 }
 
-void TfrmMain::todoShowMouseDown(Qt::MouseButton button, QPoint pos)
+void TfrmMain::doneShowMouseDown(QPoint pos)
 {
-    listMouseDown(todoShow, pmRight, TodoFixedItems, button, pos);
+    listMouseDown(doneShow, pmDone, DoneFixedItems, pos);
 }
 
-void TfrmMain::doneShowMouseDown(Qt::MouseButton button, QPoint pos)
+void TfrmMain::listMouseDown(TaskListView *list, QMenu *menu, int fixed, QPoint pos)
 {
-    listMouseDown(doneShow, pmDone, DoneFixedItems, button, pos);
-}
-
-void TfrmMain::listMouseDown(TaskListView *list, QMenu *menu, int fixed, Qt::MouseButton button,
-                             QPoint pos)
-{
-    if (button != Qt::RightButton)
-        return;
     const auto setCommandsEnabled = [&](bool enabled) {
         if (list == todoShow)
             SetTaskCommandsEnabled(enabled);

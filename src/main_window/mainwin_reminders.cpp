@@ -3,13 +3,13 @@
 #include "main_window/mainwin.h"
 
 #include "item_editor/Detail.h"
+#include "main_window/DueReminders.h"
 #include "messages/Errors.h"
 #include "platform/SoundPlayer.h"
 #include "store/DateTimeNumber.h"
 
 #include <QTimer>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -27,15 +27,15 @@ void TfrmMain::WatchTask(qint32 sid)
         m_loadedWatches.push_back(sid);
         return;
     }
-    if (WatchedIds.insert(sid))
+    if (m_watchedIds.insert(sid))
         enable(tmAlarm);
 }
 
 void TfrmMain::UnwatchTask(qint32 sid)
 {
-    if (WatchedIds.remove(sid))
+    if (m_watchedIds.remove(sid))
         StopRinging(sid);
-    if (WatchedIds.isEmpty())
+    if (m_watchedIds.isEmpty())
         tmAlarm->stop();
 }
 
@@ -49,27 +49,17 @@ void TfrmMain::tmAlarmTimer()
     // a walk by position would, with "now" read again.
     int nextPosition = 0;
     for (;;) {
-        struct Due {
-            int position;
-            qint32 sid;
-        };
-        std::vector<Due> due;
+        std::vector<qint32> armed;
         todoShow->forEachArmedBefore(Now(), [&](const TaskNode *node) {
             const qint32 sid = node->record().SID;
-            if (todoShow->firstNode(sid) != node || RingingIds.contains(sid))
-                return true;
-            const int position = WatchedIds.position(sid);
-            if (position >= nextPosition && position < WatchedIds.size() &&
-                WatchedIds.sidAt(position) == sid)
-                due.push_back({position, sid});
+            if (todoShow->firstNode(sid) == node)
+                armed.push_back(sid);
             return true;
         });
-        if (due.empty())
-            return;
-        std::sort(due.begin(), due.end(),
-                  [](const Due &a, const Due &b) { return a.position < b.position; });
+        const std::vector<DueReminder> due =
+            SelectDueReminders(armed, m_watchedIds, m_ringingIds, nextPosition);
         bool dialogShown = false;
-        for (const Due &d : due) {
+        for (const DueReminder &d : due) {
             nextPosition = d.position + 1;
             const int dialogsBefore = m_reminderDialogs;
             StartRinging(d.sid);
@@ -85,49 +75,49 @@ void TfrmMain::tmAlarmTimer()
 
 void TfrmMain::StartRinging(qint32 sid)
 {
-    if (!RingingIds.insert(sid))
+    if (!m_ringingIds.insert(sid))
         return;
     enable(tmTodoItemFlash);
-    if (PlaySound && m_services.sound)
-        m_services.sound->play(SoundFile);
+    if (m_playSound && m_services.sound)
+        m_services.sound->play(m_soundFile);
     SetBarText(QLatin1String(Msg::SomethingToDo));
-    if (PopupWindow)
+    if (m_popupWindow)
         ShowReminder(FindNodeIndex(todoShow, sid));
 }
 
 void TfrmMain::StopRinging(qint32 sid)
 {
-    if (RingingIds.remove(sid)) {
+    if (m_ringingIds.remove(sid)) {
         if (TaskNode *node = todoShow->firstNode(sid))
             todoShow->refresh(node);
     }
-    if (RingingIds.isEmpty()) {
+    if (m_ringingIds.isEmpty()) {
         tmTodoItemFlash->stop();
         SetBarText(AppName());
-        setBarTextColor(TitleColor);
+        setBarTextColor(m_titleColor);
     }
 }
 
 bool TfrmMain::IsRinging(qint32 sid) const
 {
-    return RingingIds.contains(sid);
+    return m_ringingIds.contains(sid);
 }
 
 void TfrmMain::tmTodoItemFlashTimer()
 {
-    const int count = RingingIds.size();
-    for (int i = 0; i < count && i < RingingIds.size(); ++i) {
-        TaskNode *node = todoShow->firstNode(RingingIds.sidAt(i));
+    const int count = m_ringingIds.size();
+    for (int i = 0; i < count && i < m_ringingIds.size(); ++i) {
+        TaskNode *node = todoShow->firstNode(m_ringingIds.sidAt(i));
         if (!node)
             continue;
-        if (FlashPhase == 1)
+        if (m_flashPhase == 1)
             todoShow->refresh(node);
         else
-            todoShow->setNodeImage(node, 2);
+            todoShow->setNodePicture(node, ListPicture::Blank);
     }
-    FlashPhase = FlashPhase == 1 ? 0 : 1;
-    if (FlashTitle)
-        setBarTextColor(m_barTextColor == TitleBackground ? TitleColor : TitleBackground);
+    m_flashPhase = m_flashPhase == 1 ? 0 : 1;
+    if (m_flashTitle)
+        setBarTextColor(m_barTextColor == m_titleBackground ? m_titleColor : m_titleBackground);
 }
 
 void TfrmMain::ShowReminder(int position)
@@ -138,27 +128,27 @@ void TfrmMain::ShowReminder(int position)
     if (!node)
         return;
     frmDetail->EditedTask = node->record();
-    frmDetail->OpenMode = 5;
+    frmDetail->OpenMode = TfrmDetail::ModeRemind;
     tmAlarm->stop();
     ++m_reminderDialogs;
     const int result = frmDetail->exec();
     const qint32 sid = frmDetail->EditedTask.SID;
     switch (result) {
-    case 3:
+    case TfrmDetail::ResultDone:
         MarkDone(sid);
         break;
-    case 4: {
+    case TfrmDetail::ResultKeep: {
         TaskRecord kept = frmDetail->EditedTask;
         kept.Alarm = false;
         UpdateTask(kept);
         StopRinging(sid);
         break;
     }
-    case 5:
+    case TfrmDetail::ResultDelete:
         StopRinging(sid);
         DeleteTask(todoShow, sid);
         break;
-    case 6:
+    case TfrmDetail::ResultRemindAgain:
         UpdateTask(frmDetail->EditedTask);
         StopRinging(sid);
         break;

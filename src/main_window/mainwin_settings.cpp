@@ -40,14 +40,14 @@ void TfrmMain::LoadSettings()
     const int height = readInteger(ini, Window, QStringLiteral("Height"), 350);
     move(left, top);
     resize(width, height);
-    KeepBar = readFlag(ini, Remind, QStringLiteral("KeepBar"), true);
+    m_keepBar = readFlag(ini, Remind, QStringLiteral("KeepBar"), true);
     SetRolledUp(readInteger(ini, Window, QStringLiteral("State"), 0) == 1);
     SetTitleBackground(readInteger(ini, Title, QStringLiteral("Backgound"), 128));
     SetTitleColor(readInteger(ini, Title, QStringLiteral("Color"), 16777215));
-    PlaySound = readFlag(ini, Remind, QStringLiteral("PlaySound"), true);
-    SoundFile = ini.readString(Remind, QStringLiteral("SoundFile"), QStringLiteral("Ding.Wav"));
-    FlashTitle = readFlag(ini, Remind, QStringLiteral("FlashTitle"), true);
-    PopupWindow = readFlag(ini, Remind, QStringLiteral("PopupWindow"), true);
+    m_playSound = readFlag(ini, Remind, QStringLiteral("PlaySound"), true);
+    m_soundFile = ini.readString(Remind, QStringLiteral("SoundFile"), QStringLiteral("Ding.Wav"));
+    m_flashTitle = readFlag(ini, Remind, QStringLiteral("FlashTitle"), true);
+    m_popupWindow = readFlag(ini, Remind, QStringLiteral("PopupWindow"), true);
     SetAlwaysOnTop(readFlag(ini, Remind, QStringLiteral("AlwaysOnTop"), true));
 }
 
@@ -59,15 +59,15 @@ void TfrmMain::SaveSettings()
     ini.writeString(Window, QStringLiteral("Top"), QString::number(place.top()));
     ini.writeString(Window, QStringLiteral("Width"), QString::number(place.width()));
     ini.writeString(Window, QStringLiteral("Height"),
-                    QString::number(std::max(RestoreHeight, place.height())));
-    ini.writeString(Window, QStringLiteral("State"), QString::number(RolledUp ? 1 : 0));
-    ini.writeString(Title, QStringLiteral("Backgound"), QString::number(TitleBackground));
-    ini.writeString(Title, QStringLiteral("Color"), QString::number(TitleColor));
-    ini.writeString(Remind, QStringLiteral("PlaySound"), flag(PlaySound));
-    ini.writeString(Remind, QStringLiteral("SoundFile"), SoundFile);
-    ini.writeString(Remind, QStringLiteral("FlashTitle"), flag(FlashTitle));
-    ini.writeString(Remind, QStringLiteral("PopupWindow"), flag(PopupWindow));
-    ini.writeString(Remind, QStringLiteral("KeepBar"), flag(KeepBar));
-    ini.writeString(Remind, QStringLiteral("AlwaysOnTop"), flag(AlwaysOnTop));
+                    QString::number(std::max(m_restoreHeight, place.height())));
+    ini.writeString(Window, QStringLiteral("State"), QString::number(m_rolledUp ? 1 : 0));
+    ini.writeString(Title, QStringLiteral("Backgound"), QString::number(m_titleBackground));
+    ini.writeString(Title, QStringLiteral("Color"), QString::number(m_titleColor));
+    ini.writeString(Remind, QStringLiteral("PlaySound"), flag(m_playSound));
+    ini.writeString(Remind, QStringLiteral("SoundFile"), m_soundFile);
+    ini.writeString(Remind, QStringLiteral("FlashTitle"), flag(m_flashTitle));
+    ini.writeString(Remind, QStringLiteral("PopupWindow"), flag(m_popupWindow));
+    ini.writeString(Remind, QStringLiteral("KeepBar"), flag(m_keepBar));
+    ini.writeString(Remind, QStringLiteral("AlwaysOnTop"), flag(m_alwaysOnTop));
     ini.save();
 }

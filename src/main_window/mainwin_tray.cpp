@@ -4,6 +4,7 @@
 
 #include "about/About.h"
 #include "item_editor/Detail.h"
+#include "main_window/NamedAction.h"
 #include "messages/Errors.h"
 #include "options/Option.h"
 #include "pictures/Pictures.h"
@@ -16,21 +17,28 @@ void TfrmMain::AddTrayIcon()
 {
     pmTray = new QMenu(this);
     pmTray->setObjectName(QStringLiteral("pmTray"));
-    tmNew = pmTray->addAction(QStringLiteral("&New item"), this, &TfrmMain::tmNewClick);
-    tmUpDown = pmTray->addAction(QStringLiteral("Minimize"), this, &TfrmMain::tmUpDownClick);
-    tmOption = pmTray->addAction(QStringLiteral("Option"), this, &TfrmMain::tmOptionClick);
+    tmNew = NamedAction(pmTray, "tmNew", QStringLiteral("&New item"));
+    tmUpDown = NamedAction(pmTray, "tmUpDown", QStringLiteral("Minimize"));
+    tmOption = NamedAction(pmTray, "tmOption", QStringLiteral("Option"));
     pmTray->addSeparator();
-    About1 = pmTray->addAction(QStringLiteral("About"), this, &TfrmMain::About1Click);
-    tmVisit = pmTray->addAction(QLatin1String(HomePageAddress));
-    Help1 = pmTray->addAction(QStringLiteral("Help"), this, &TfrmMain::Help1Click);
+    About1 = NamedAction(pmTray, "About1", QStringLiteral("About"));
+    tmVisit = NamedAction(pmTray, "tmVisit", QLatin1String(HomePageAddress));
+    Help1 = NamedAction(pmTray, "Help1", QStringLiteral("Help"));
     pmTray->addSeparator();
-    Exit1 = pmTray->addAction(QStringLiteral("&Exit"), this, &TfrmMain::Exit1Click);
+    Exit1 = NamedAction(pmTray, "Exit1", QStringLiteral("&Exit"));
+    connect(tmNew, &QAction::triggered, this, &TfrmMain::tmNewClick);
+    connect(tmUpDown, &QAction::triggered, this, &TfrmMain::tmUpDownClick);
+    connect(tmOption, &QAction::triggered, this, &TfrmMain::tmOptionClick);
+    connect(About1, &QAction::triggered, this, &TfrmMain::About1Click);
+    connect(Help1, &QAction::triggered, this, &TfrmMain::Help1Click);
+    connect(Exit1, &QAction::triggered, this, &TfrmMain::Exit1Click);
     // The second item names what it will do, so its caption is set before each popup.
     connect(pmTray, &QMenu::aboutToShow, this, [this] {
-        tmUpDown->setText(RolledUp ? QStringLiteral("Restore") : QStringLiteral("Minimize"));
+        tmUpDown->setText(m_rolledUp ? QStringLiteral("Restore") : QStringLiteral("Minimize"));
     });
 
-    trayIcon = new QSystemTrayIcon(NamedPicture(QStringLiteral("APPICON")), this);
+    trayIcon = new QSystemTrayIcon(NamedPicture(PictureName::AppIcon), this);
+    trayIcon->setObjectName(QStringLiteral("trayIcon"));
     trayIcon->setToolTip(AppName());
     trayIcon->setContextMenu(pmTray);
     connect(trayIcon, &QSystemTrayIcon::activated, this,
@@ -61,7 +69,7 @@ void TfrmMain::tmNewClick()
 
 void TfrmMain::tmUpDownClick()
 {
-    SetRolledUp(!RolledUp);
+    SetRolledUp(!m_rolledUp);
 }
 
 void TfrmMain::tmOptionClick()
@@ -92,7 +100,7 @@ void TfrmMain::spOptionsClick()
 {
     if (frmOption)
         frmOption->exec();
-    SetAlwaysOnTop(AlwaysOnTop);
+    SetAlwaysOnTop(m_alwaysOnTop);
 }
 
 void TfrmMain::spAboutClick()
@@ -115,13 +123,13 @@ void TfrmMain::BrindleAdClick()
 
 ReminderOptions TfrmMain::reminderOptions() const
 {
-    return {FlashTitle, PopupWindow, PlaySound, SoundFile};
+    return {m_flashTitle, m_popupWindow, m_playSound, m_soundFile};
 }
 
 void TfrmMain::setReminderOptions(const ReminderOptions &options)
 {
-    FlashTitle = options.FlashTitle;
-    PopupWindow = options.PopupWindow;
-    PlaySound = options.PlaySound;
-    SoundFile = options.SoundFile;
+    m_flashTitle = options.FlashTitle;
+    m_popupWindow = options.PopupWindow;
+    m_playSound = options.PlaySound;
+    m_soundFile = options.SoundFile;
 }

@@ -1,4 +1,5 @@
 #include "item_editor/Detail.h"
+#include "support/DetailUi.h"
 
 #include "messages/Errors.h"
 #include "messages/Failure.h"
@@ -103,46 +104,39 @@ private Q_SLOTS:
         QCOMPARE(d.size(), QSize(321, 371));
         QCOMPARE(d.minimumSize(), d.maximumSize());
         QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QVERIFY(d.cbWordwrap->isChecked());
-        QCOMPARE(d.cbTimes->count(), 13);
-        QCOMPARE(d.cbTimes->currentIndex(), 0);
-        QCOMPARE(d.cbTimes->currentText(), QStringLiteral("1 Minute"));
-        QCOMPARE(d.cbTimes->itemText(12), QStringLiteral("30 Days"));
-        QCOMPARE(d.cbTimes->itemData(12).toInt(), 43200);
-        QCOMPARE(d.AlarmDate->maximumDate(), QDate(2100, 1, 1));
-        QVERIFY(d.AlarmDate->calendarPopup());
-        QCOMPARE(d.AlarmTime->displayFormat(), QStringLiteral("h:mm:ss AP"));
-        QVERIFY(d.CreateTime->isReadOnly());
-        QCOMPARE(d.CreateTime->palette().color(QPalette::Base),
+        QVERIFY(ui(d).cbWordwrap->isChecked());
+        QCOMPARE(ui(d).cbTimes->count(), 13);
+        QCOMPARE(ui(d).cbTimes->currentIndex(), 0);
+        QCOMPARE(ui(d).cbTimes->currentText(), QStringLiteral("1 Minute"));
+        QCOMPARE(ui(d).cbTimes->itemText(12), QStringLiteral("30 Days"));
+        QCOMPARE(ui(d).cbTimes->itemData(12).toInt(), 43200);
+        QCOMPARE(ui(d).AlarmDate->maximumDate(), QDate(2100, 1, 1));
+        QVERIFY(ui(d).AlarmDate->calendarPopup());
+        QCOMPARE(ui(d).AlarmTime->displayFormat(), QStringLiteral("h:mm:ss AP"));
+        QVERIFY(ui(d).CreateTime->isReadOnly());
+        QCOMPARE(ui(d).CreateTime->palette().color(QPalette::Base),
                  d.palette().color(QPalette::Button));
     }
 
     void formShow_laysOutEachMode_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<QList<QWidget * TfrmDetail::*>>("panels");
+        QTest::addColumn<QStringList>("panels");
         QTest::addColumn<int>("height");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("editable");
-        using P = QList<QWidget * TfrmDetail::*>;
-        QTest::newRow("create") << 0 << P{&TfrmDetail::pMain, &TfrmDetail::pButton} << 234
-                                << "Create" << true;
-        QTest::newRow("modify") << 1
-                                << P{&TfrmDetail::pCreate, &TfrmDetail::pMain, &TfrmDetail::pButton}
-                                << 259 << "Modify" << true;
+        using P = QStringList;
+        QTest::newRow("create") << 0 << P{"pMain", "pButton"} << 234 << "Create" << true;
+        QTest::newRow("modify") << 1 << P{"pCreate", "pMain", "pButton"} << 259 << "Modify" << true;
         QTest::newRow("view done")
-            << 3
-            << P{&TfrmDetail::pCreate, &TfrmDetail::pDone, &TfrmDetail::pMain, &TfrmDetail::pButton}
-            << 283 << "Modify" << false;
-        QTest::newRow("remind") << 5
-                                << P{&TfrmDetail::pCreate, &TfrmDetail::pMain, &TfrmDetail::pAlarm}
-                                << 289 << "Remind" << false;
+            << 3 << P{"pCreate", "pDone", "pMain", "pButton"} << 283 << "Modify" << false;
+        QTest::newRow("remind") << 5 << P{"pCreate", "pMain", "pAlarm"} << 289 << "Remind" << false;
     }
 
     void formShow_laysOutEachMode()
     {
         QFETCH(int, mode);
-        QFETCH(QList<QWidget * TfrmDetail::*>, panels);
+        QFETCH(QStringList, panels);
         QFETCH(int, height);
         QFETCH(QString, caption);
         QFETCH(bool, editable);
@@ -153,13 +147,11 @@ private Q_SLOTS:
 
         QCOMPARE(d.size(), QSize(321, height));
         QCOMPARE(d.windowTitle(), caption);
-        const QList<QWidget * TfrmDetail::*> all{&TfrmDetail::pCreate, &TfrmDetail::pDone,
-                                                 &TfrmDetail::pDelete, &TfrmDetail::pMain,
-                                                 &TfrmDetail::pAlarm,  &TfrmDetail::pButton};
+        const QStringList all{"pCreate", "pDone", "pDelete", "pMain", "pAlarm", "pButton"};
         int top = 9;
-        for (QWidget *TfrmDetail::*member : all) {
-            QWidget *panel = d.*member;
-            const bool expected = panels.contains(member);
+        for (const QString &name : all) {
+            QWidget *panel = d.findChild<QWidget *>(name);
+            const bool expected = panels.contains(name);
             QCOMPARE(panel->isVisible(), expected);
             if (!expected)
                 continue;
@@ -167,16 +159,16 @@ private Q_SLOTS:
             top += panel->height();
         }
         QCOMPARE(top, height);
-        QCOMPARE(d.pButton->isEnabled(), panels.contains(&TfrmDetail::pButton));
-        QCOMPARE(d.pAlarm->isEnabled(), panels.contains(&TfrmDetail::pAlarm));
-        QCOMPARE(d.Title->isReadOnly(), !editable);
-        QCOMPARE(d.Desc->isReadOnly(), !editable);
-        QCOMPARE(d.AlarmTime->isEnabled(), editable);
-        QCOMPARE(d.Desc->palette().color(QPalette::Base),
+        QCOMPARE(ui(d).pButton->isEnabled(), panels.contains("pButton"));
+        QCOMPARE(ui(d).pAlarm->isEnabled(), panels.contains("pAlarm"));
+        QCOMPARE(ui(d).Title->isReadOnly(), !editable);
+        QCOMPARE(ui(d).Desc->isReadOnly(), !editable);
+        QCOMPARE(ui(d).AlarmTime->isEnabled(), editable);
+        QCOMPARE(ui(d).Desc->palette().color(QPalette::Base),
                  d.palette().color(editable ? QPalette::Base : QPalette::Button));
-        QVERIFY(d.cbWordwrap->isEnabled());
+        QVERIFY(ui(d).cbWordwrap->isEnabled());
         if (mode != 0)
-            QCOMPARE(d.Title->text(), QStringLiteral("Call the plumber"));
+            QCOMPARE(ui(d).Title->text(), QStringLiteral("Call the plumber"));
         d.done(2);
     }
 
@@ -207,7 +199,7 @@ private Q_SLOTS:
         }
         QCOMPARE(d.windowTitle(), QStringLiteral("Remind"));
         QCOMPARE(d.height(), 289);
-        QVERIFY(d.pAlarm->isVisibleTo(&d));
+        QVERIFY(ui(d).pAlarm->isVisibleTo(&d));
     }
 
     void validateInput_reportsFirstFailingCheck_data()
@@ -236,11 +228,11 @@ private Q_SLOTS:
         TfrmDetail &d = *m_dialog;
         d.OpenMode = 0;
         d.FormShow();
-        d.Title->setText(title);
+        ui(d).Title->setText(title);
         const QDateTime at = m_now.addSecs(secondsFromNow);
-        d.AlarmDate->setDate(at.date());
-        d.AlarmTime->setTime(at.time());
-        d.Alarm->setChecked(armed); // after the boxes, whose change ticks it
+        ui(d).AlarmDate->setDate(at.date());
+        ui(d).AlarmTime->setTime(at.time());
+        ui(d).Alarm->setChecked(armed); // after the boxes, whose change ticks it
 
         QObject guard;
         QString shown;
@@ -257,12 +249,12 @@ private Q_SLOTS:
         d.EditedTask.DeleteTime = 45002;
         d.OpenMode = 0;
         const int result = runModal(d, [&] {
-            QCOMPARE(d.Title->text(), QString());
-            QCOMPARE(d.Desc->toPlainText(), QString());
-            QVERIFY(!d.Alarm->isChecked());
-            QTest::keyClicks(d.Title, QStringLiteral("Buy milk"));
+            QCOMPARE(ui(d).Title->text(), QString());
+            QCOMPARE(ui(d).Desc->toPlainText(), QString());
+            QVERIFY(!ui(d).Alarm->isChecked());
+            QTest::keyClicks(ui(d).Title, QStringLiteral("Buy milk"));
             m_now = m_now.addSecs(30); // the task is created later than the dialog opened
-            QTest::keyClick(d.Title, Qt::Key_Return);
+            QTest::keyClick(ui(d).Title, Qt::Key_Return);
         });
         QCOMPARE(result, 1);
         const TaskRecord &t = d.EditedTask;
@@ -288,9 +280,9 @@ private Q_SLOTS:
         QString shown;
         const int result = runModal(d, [&] {
             answerMessage(&d, &shown);
-            d.bOk->click();
+            ui(d).bOk->click();
             QVERIFY(d.isVisible());
-            d.bCancel->click();
+            ui(d).bCancel->click();
         });
         QCOMPARE(result, 2);
         QCOMPARE(shown, QString::fromLatin1(Msg::TitleBlank));
@@ -310,12 +302,12 @@ private Q_SLOTS:
         TfrmDetail &d = *m_dialog;
         d.OpenMode = 0;
         d.show();
-        QVERIFY(!d.Alarm->isChecked()); // the dialog setting the boxes is no change
-        QAbstractSpinBox *box = timeBox ? static_cast<QAbstractSpinBox *>(d.AlarmTime)
-                                        : static_cast<QAbstractSpinBox *>(d.AlarmDate);
+        QVERIFY(!ui(d).Alarm->isChecked()); // the dialog setting the boxes is no change
+        QAbstractSpinBox *box = timeBox ? static_cast<QAbstractSpinBox *>(ui(d).AlarmTime)
+                                        : static_cast<QAbstractSpinBox *>(ui(d).AlarmDate);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Up);
-        QVERIFY(d.Alarm->isChecked());
+        QVERIFY(ui(d).Alarm->isChecked());
         d.done(2);
     }
 
@@ -336,10 +328,10 @@ private Q_SLOTS:
         d.EditedTask = task;
         d.OpenMode = 1;
         const int result = runModal(d, [&] {
-            QCOMPARE(d.Alarm->isChecked(), armed);
-            QCOMPARE(d.CreateTime->text(), DateTimeText(task.CreateTime));
-            d.Title->setText(QStringLiteral("Call the plumber today"));
-            d.bOk->click();
+            QCOMPARE(ui(d).Alarm->isChecked(), armed);
+            QCOMPARE(ui(d).CreateTime->text(), DateTimeText(task.CreateTime));
+            ui(d).Title->setText(QStringLiteral("Call the plumber today"));
+            ui(d).bOk->click();
         });
         QCOMPARE(result, 1);
         const double expected = armed ? 45400.25 : now() + DefaultReminderOffset;
@@ -375,7 +367,7 @@ private Q_SLOTS:
         QFETCH(QList<QByteArray>, lines);
         QFETCH(QByteArray, content);
         TfrmDetail &d = *m_dialog;
-        d.Desc->setPlainText(text);
+        ui(d).Desc->setPlainText(text);
         QCOMPARE(d.commentLines(), lines);
         d.StoreToRecord();
         QCOMPARE(d.EditedTask.Content, content);
@@ -392,37 +384,37 @@ private Q_SLOTS:
             text += QStringLiteral("wrapping words ");
         text += QStringLiteral("end");
         TfrmDetail &d = *m_dialog;
-        d.Desc->setPlainText(text);
+        ui(d).Desc->setPlainText(text);
 
         // Read before the dialog was ever shown, the box must wrap at its real width.
         const QList<QByteArray> hidden = d.commentLines();
         QVERIFY2(hidden.size() >= 3, qPrintable(QString::number(hidden.size())));
         QCOMPARE(hidden.join(), text.toUtf8());
-        const QFontMetrics metrics(d.Desc->font());
+        const QFontMetrics metrics(ui(d).Desc->font());
         for (const QByteArray &piece : hidden)
             QVERIFY(metrics.horizontalAdvance(QString::fromUtf8(piece).trimmed()) <=
-                    d.Desc->viewport()->width());
+                    ui(d).Desc->viewport()->width());
 
         d.OpenMode = 0;
         d.show();
-        d.Desc->setPlainText(text);
+        ui(d).Desc->setPlainText(text);
         QCOMPARE(d.commentLines(), hidden);
-        QCOMPARE(d.Desc->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(d.Desc->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(ui(d).Desc->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(ui(d).Desc->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
-        d.cbWordwrap->click();
-        QVERIFY(!d.cbWordwrap->isChecked());
-        QCOMPARE(d.Desc->lineWrapMode(), QPlainTextEdit::NoWrap);
-        QCOMPARE(d.Desc->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(d.Desc->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(d.Desc->toPlainText(), text);
+        ui(d).cbWordwrap->click();
+        QVERIFY(!ui(d).cbWordwrap->isChecked());
+        QCOMPARE(ui(d).Desc->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(ui(d).Desc->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(ui(d).Desc->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(ui(d).Desc->toPlainText(), text);
         QCOMPARE(d.commentLines(), QList<QByteArray>{text.toUtf8()});
 
         // The choice holds for the next showing.
         d.done(2);
         d.show();
-        QVERIFY(!d.cbWordwrap->isChecked());
-        QCOMPARE(d.Desc->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(!ui(d).cbWordwrap->isChecked());
+        QCOMPARE(ui(d).Desc->lineWrapMode(), QPlainTextEdit::NoWrap);
         d.done(2);
     }
 
@@ -430,23 +422,23 @@ private Q_SLOTS:
     {
         TfrmDetail &d = *m_dialog;
         const QString e = QString(QChar(0xE9)); // two bytes in UTF-8
-        d.Title->setText(e.repeated(300));
-        QCOMPARE(d.Title->text().size(), 255);
+        ui(d).Title->setText(e.repeated(300));
+        QCOMPARE(ui(d).Title->text().size(), 255);
         d.StoreToRecord();
         QCOMPARE(d.EditedTask.Title.size(), 254);
         QCOMPARE(QString::fromUtf8(d.EditedTask.Title), e.repeated(127));
 
         // The comment box takes no more than 255 characters from the user.
-        d.Desc->setFocus();
-        d.Desc->insertPlainText(QStringLiteral("x").repeated(250));
-        d.Desc->insertPlainText(QStringLiteral("abcdefghij"));
-        QCOMPARE(d.Desc->toPlainText(),
+        ui(d).Desc->setFocus();
+        ui(d).Desc->insertPlainText(QStringLiteral("x").repeated(250));
+        ui(d).Desc->insertPlainText(QStringLiteral("abcdefghij"));
+        QCOMPARE(ui(d).Desc->toPlainText(),
                  QStringLiteral("x").repeated(250) + QStringLiteral("abcde"));
 
         // A comma text beyond 255 bytes is cut, never inside a character.
-        d.cbWordwrap->setChecked(false);
+        ui(d).cbWordwrap->setChecked(false);
         d.ApplyWordWrap();
-        d.Desc->setPlainText(QStringLiteral("a b\n") + e.repeated(200));
+        ui(d).Desc->setPlainText(QStringLiteral("a b\n") + e.repeated(200));
         d.StoreToRecord();
         QCOMPARE(d.EditedTask.Content.size(), 254);
         QVERIFY(QString::fromUtf8(d.EditedTask.Content).endsWith(e));
@@ -461,12 +453,12 @@ private Q_SLOTS:
         d.EditedTask.Content = QByteArray("a,").repeated(126) + "xyz";
         d.OpenMode = 1;
         d.FormShow();
-        const QString loaded = d.Desc->toPlainText();
+        const QString loaded = ui(d).Desc->toPlainText();
         QVERIFY(loaded.size() > 255);
-        d.Desc->setFocus();
-        d.Desc->moveCursor(QTextCursor::Start);
-        QTest::keyClicks(d.Desc, QStringLiteral("Q"));
-        QCOMPARE(d.Desc->toPlainText(), loaded);
+        ui(d).Desc->setFocus();
+        ui(d).Desc->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(ui(d).Desc, QStringLiteral("Q"));
+        QCOMPARE(ui(d).Desc->toPlainText(), loaded);
     }
 
     void reminderTime_isDayArithmeticEvenInADaylightSavingGap()
@@ -481,11 +473,11 @@ private Q_SLOTS:
             tzset();
         });
         TfrmDetail &d = *m_dialog;
-        d.AlarmDate->setDate(QDate(2025, 3, 30));
-        d.AlarmTime->setTime(QTime(2, 30));
+        ui(d).AlarmDate->setDate(QDate(2025, 3, 30));
+        ui(d).AlarmTime->setTime(QTime(2, 30));
         QCOMPARE(d.ChosenReminderTime(), 45746.0 + 2.5 / 24);
-        d.AlarmDate->setDate(QDate(1899, 12, 29));
-        d.AlarmTime->setTime(QTime(6, 0));
+        ui(d).AlarmDate->setDate(QDate(1899, 12, 29));
+        ui(d).AlarmTime->setTime(QTime(6, 0));
         QCOMPARE(d.ChosenReminderTime(), -1.25);
     }
 
@@ -496,9 +488,9 @@ private Q_SLOTS:
         d.EditedTask = task;
         d.OpenMode = 5;
         int result = runModal(d, [&] {
-            d.cbTimes->setCurrentIndex(4);
-            QCOMPARE(d.cbTimes->currentText(), QStringLiteral("1 Hour"));
-            d.bRemind->click();
+            ui(d).cbTimes->setCurrentIndex(4);
+            QCOMPARE(ui(d).cbTimes->currentText(), QStringLiteral("1 Hour"));
+            ui(d).bRemind->click();
         });
         QCOMPARE(result, 6);
         QCOMPARE(d.EditedTask.AlarmTime, 60.0 / 24 / 60 + now());
@@ -508,8 +500,8 @@ private Q_SLOTS:
 
         d.EditedTask = task;
         result = runModal(d, [&] {
-            QCOMPARE(d.cbTimes->currentText(), QStringLiteral("1 Hour"));
-            d.bKeep->click();
+            QCOMPARE(ui(d).cbTimes->currentText(), QStringLiteral("1 Hour"));
+            ui(d).bKeep->click();
         });
         QCOMPARE(result, 4);
         QCOMPARE(d.EditedTask, task);
@@ -518,20 +510,20 @@ private Q_SLOTS:
     void answerButtons_endWithTheirResult_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<QPushButton * TfrmDetail::*>("button");
+        QTest::addColumn<QString>("button");
         QTest::addColumn<int>("result");
-        QTest::newRow("done") << 5 << &TfrmDetail::bDone << 3;
-        QTest::newRow("keep") << 5 << &TfrmDetail::bKeep << 4;
-        QTest::newRow("delete") << 5 << &TfrmDetail::bDelete << 5;
-        QTest::newRow("view done ok") << 3 << &TfrmDetail::bOk << 1;
-        QTest::newRow("view done cancel") << 3 << &TfrmDetail::bCancel << 2;
-        QTest::newRow("modify cancel") << 1 << &TfrmDetail::bCancel << 2;
+        QTest::newRow("done") << 5 << "bDone" << 3;
+        QTest::newRow("keep") << 5 << "bKeep" << 4;
+        QTest::newRow("delete") << 5 << "bDelete" << 5;
+        QTest::newRow("view done ok") << 3 << "bOk" << 1;
+        QTest::newRow("view done cancel") << 3 << "bCancel" << 2;
+        QTest::newRow("modify cancel") << 1 << "bCancel" << 2;
     }
 
     void answerButtons_endWithTheirResult()
     {
         QFETCH(int, mode);
-        QFETCH(QPushButton * TfrmDetail::*, button);
+        QFETCH(QString, button);
         QFETCH(int, result);
         TfrmDetail &d = *m_dialog;
         TaskRecord task = sampleTask();
@@ -540,9 +532,9 @@ private Q_SLOTS:
         d.OpenMode = quint8(mode);
         const int got = runModal(d, [&] {
             if (mode == 3)
-                QCOMPARE(d.DoneTime->text(), DateTimeText(45100.5));
-            d.Title->setText(QStringLiteral("edited")); // as the program could, not the user
-            (d.*button)->click();
+                QCOMPARE(ui(d).DoneTime->text(), DateTimeText(45100.5));
+            ui(d).Title->setText(QStringLiteral("edited")); // as the program could, not the user
+            d.findChild<QPushButton *>(button)->click();
         });
         QCOMPARE(got, result);
         QCOMPARE(d.EditedTask, task);
@@ -572,7 +564,7 @@ private Q_SLOTS:
         const int got = runModal(d, [&] {
             // The key goes to a control: in remind mode a button, which must not take
             // Enter either.
-            QWidget *target = mode == 5 ? static_cast<QWidget *>(d.bDone) : d.Title;
+            QWidget *target = mode == 5 ? static_cast<QWidget *>(ui(d).bDone) : ui(d).Title;
             target->setFocus();
             QTest::keyClick(target, Qt::Key(key));
             stayed = d.isVisible();
@@ -588,13 +580,13 @@ private Q_SLOTS:
         TfrmDetail &d = *m_dialog;
         d.OpenMode = 0;
         const int result = runModal(d, [&] {
-            d.Title->setText(QStringLiteral("t"));
-            d.Desc->setFocus();
-            QTest::keyClicks(d.Desc, QStringLiteral("a"));
-            QTest::keyClick(d.Desc, Qt::Key_Return);
-            QTest::keyClicks(d.Desc, QStringLiteral("b"));
+            ui(d).Title->setText(QStringLiteral("t"));
+            ui(d).Desc->setFocus();
+            QTest::keyClicks(ui(d).Desc, QStringLiteral("a"));
+            QTest::keyClick(ui(d).Desc, Qt::Key_Return);
+            QTest::keyClicks(ui(d).Desc, QStringLiteral("b"));
             QVERIFY(d.isVisible());
-            d.bOk->click();
+            ui(d).bOk->click();
         });
         QCOMPARE(result, 1);
         QCOMPARE(DecodeCommaText(d.EditedTask.Content), (QList<QByteArray>{"a", "b"}));

@@ -4,39 +4,126 @@
 // sound, document and autostart services and a clock the test sets.
 
 #include "about/About.h"
+#include "about/ClickLabel.h"
+#include "app/Windows.h"
 #include "item_editor/Detail.h"
+#include "main_window/BarLabel.h"
+#include "main_window/SizingBevel.h"
 #include "main_window/mainwin.h"
 #include "options/Option.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
-#include "platform/DocumentOpener.h"
 #include "platform/RunValueStore.h"
-#include "platform/SoundPlayer.h"
 #include "store/DateTimeNumber.h"
+#include "support/DetailUi.h"
+#include "support/Fakes.h"
+#include "support/Find.h"
+#include "support/Modal.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDialog>
+#include <QAction>
 #include <QFile>
-#include <QMessageBox>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
 
-class FakeSound : public SoundPlayer {
-public:
-    void play(const QString &name) override { played.append(name); }
-    QStringList played;
+// The main window's controls, found by their object names.
+struct MainUi {
+    explicit MainUi(const TfrmMain *w)
+        : Panel2(child<SizingBevel>(w, "Panel2")), pBar(child<QFrame>(w, "pBar")),
+          lBar(child<BarLabel>(w, "lBar")), spUpdown(child<QToolButton>(w, "spUpdown")),
+          SpeedButton2(child<QToolButton>(w, "SpeedButton2")), Panel1(child<QWidget>(w, "Panel1")),
+          PageControl1(child<QTabWidget>(w, "PageControl1")),
+          TabSheet1(child<QWidget>(w, "TabSheet1")), TabSheet3(child<QWidget>(w, "TabSheet3")),
+          todoShow(child<TaskListView>(w, "todoShow")),
+          doneShow(child<TaskListView>(w, "doneShow")), spAdd(child<QToolButton>(w, "spAdd")),
+          spModify(child<QToolButton>(w, "spModify")), spDone(child<QToolButton>(w, "spDone")),
+          spDelete(child<QToolButton>(w, "spDelete")), spUndo(child<QToolButton>(w, "spUndo")),
+          spShow(child<QToolButton>(w, "spShow")), spDelDone(child<QToolButton>(w, "spDelDone")),
+          spExport(child<QToolButton>(w, "spExport")), Panel4(child<QWidget>(w, "Panel4")),
+          BrindleAd(child<ClickLabel>(w, "BrindleAd")),
+          spOptions(child<QToolButton>(w, "spOptions")), spHelp(child<QToolButton>(w, "spHelp")),
+          spAbout(child<QToolButton>(w, "spAbout")), pmRight(child<QMenu>(w, "pmRight")),
+          mNew(child<QAction>(w, "mNew")), mModify(child<QAction>(w, "mModify")),
+          mDone(child<QAction>(w, "mDone")), mDelete(child<QAction>(w, "mDelete")),
+          pmDone(child<QMenu>(w, "pmDone")), mRestore(child<QAction>(w, "mRestore")),
+          mProp(child<QAction>(w, "mProp")), mDoneDelete(child<QAction>(w, "mDoneDelete")),
+          pmTray(child<QMenu>(w, "pmTray")), tmNew(child<QAction>(w, "tmNew")),
+          tmUpDown(child<QAction>(w, "tmUpDown")), tmOption(child<QAction>(w, "tmOption")),
+          About1(child<QAction>(w, "About1")), tmVisit(child<QAction>(w, "tmVisit")),
+          Help1(child<QAction>(w, "Help1")), Exit1(child<QAction>(w, "Exit1")),
+          trayIcon(child<QSystemTrayIcon>(w, "trayIcon")), tmAlarm(child<QTimer>(w, "tmAlarm")),
+          tmTodoItemFlash(child<QTimer>(w, "tmTodoItemFlash")),
+          frmDetail(w->findChild<TfrmDetail *>()), frmAbout(w->findChild<TfrmAbout *>()),
+          frmOption(w->findChild<TfrmOption *>())
+    {}
+    SizingBevel *Panel2;
+    QFrame *pBar;
+    BarLabel *lBar;
+    QToolButton *spUpdown;
+    QToolButton *SpeedButton2;
+    QWidget *Panel1;
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1;
+    QWidget *TabSheet3;
+    TaskListView *todoShow;
+    TaskListView *doneShow;
+    QToolButton *spAdd;
+    QToolButton *spModify;
+    QToolButton *spDone;
+    QToolButton *spDelete;
+    QToolButton *spUndo;
+    QToolButton *spShow;
+    QToolButton *spDelDone;
+    QToolButton *spExport;
+    QWidget *Panel4;
+    ClickLabel *BrindleAd;
+    QToolButton *spOptions;
+    QToolButton *spHelp;
+    QToolButton *spAbout;
+    QMenu *pmRight;
+    QAction *mNew;
+    QAction *mModify;
+    QAction *mDone;
+    QAction *mDelete;
+    QMenu *pmDone;
+    QAction *mRestore;
+    QAction *mProp;
+    QAction *mDoneDelete;
+    QMenu *pmTray;
+    QAction *tmNew;
+    QAction *tmUpDown;
+    QAction *tmOption;
+    QAction *About1;
+    QAction *tmVisit;
+    QAction *Help1;
+    QAction *Exit1;
+    QSystemTrayIcon *trayIcon;
+    QTimer *tmAlarm;
+    QTimer *tmTodoItemFlash;
+    TfrmDetail *frmDetail;
+    TfrmAbout *frmAbout;
+    TfrmOption *frmOption;
 };
 
-class FakeOpener : public DocumentOpener {
-public:
-    void open(const QString &target) override { opened.append(target); }
-    QStringList opened;
-};
+inline MainUi ui(const TfrmMain *w)
+{
+    return MainUi(w);
+}
+
+// Changes the reminder options the way the options dialog does.
+inline void changeReminderOptions(TfrmMain *w, const std::function<void(ReminderOptions &)> &change)
+{
+    ReminderOptions options = w->reminderOptions();
+    change(options);
+    w->setReminderOptions(options);
+}
 
 class MainWindowFixture {
 public:
@@ -70,7 +157,7 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    // Builds the window the way the program does; a task file that cannot be read throws.
+    // Builds the windows the way the program does; a task file that cannot be read throws.
     TfrmMain *start(bool trayAvailable = true)
     {
         MainServices services;
@@ -78,50 +165,31 @@ public:
         services.opener = &opener;
         services.runValues = &runValues;
         services.trayAvailable = [trayAvailable] { return trayAvailable; };
-        main = std::make_unique<TfrmMain>(services);
-        main->FormCreate();
-        auto *detail = new TfrmDetail(main.get());
-        detail->setMaxSidSource([m = main.get()] { return m->MaxSid; });
-        auto *about = new TfrmAbout(opener, main.get());
-        auto *option = new TfrmOption(*main, runValues, sound, main.get());
-        main->attachDialogs(detail, about, option);
+        if (!realExportDialog) {
+            services.exportFileName = [this](const QString &last) {
+                offeredExportNames.append(last);
+                return exportFileName;
+            };
+        }
+        main = createWindows(services);
         return main.get();
     }
 
     // Runs `answer` on the next modal window once it is open.
     static void whenModal(std::function<void(QWidget *)> answer)
     {
-        QTimer::singleShot(0, [answer] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (w)
-                answer(w);
-            else
-                whenModal(answer);
+        Modal::answer([answer](QWidget *w) {
+            answer(w);
+            return true;
         });
     }
     // Presses a standard button of the next message box, remembering its text.
     static void answerMessageBox(QMessageBox::StandardButton button, QString *text = nullptr)
     {
-        whenModal([button, text](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (!box)
-                return;
-            if (text)
-                *text = box->text();
-            box->button(button)->click();
-        });
+        Modal::answerMessageBox(button, text);
     }
     // Closes any modal left open by a failed test.
-    static void closeModals()
-    {
-        while (QWidget *w = QApplication::activeModalWidget()) {
-            if (auto *d = qobject_cast<QDialog *>(w))
-                d->done(2);
-            else
-                w->close();
-            QApplication::processEvents();
-        }
-    }
+    static void closeModals() { Modal::closeAll(); }
 
     // A task record as the editor makes it.
     static TaskRecord task(qint32 sid, const char *title, bool alarm = false, double alarmTime = 0,
@@ -142,5 +210,10 @@ public:
     FakeSound sound;
     FakeOpener opener;
     RunValueStore runValues;
+    // What the export question answers (empty: cancelled), and the names it offered so far;
+    // with realExportDialog set before start(), the real save dialog asks instead.
+    QString exportFileName;
+    bool realExportDialog = false;
+    QStringList offeredExportNames;
     std::unique_ptr<TfrmMain> main;
 };

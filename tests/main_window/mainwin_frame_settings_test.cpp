@@ -100,19 +100,19 @@ void MainwinFrameSettingsTest::layout_matchesDesignAt208x356()
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
     w->resize(208, 356);
-    QTRY_COMPARE(w->Panel2->geometry(), QRect(0, 0, 208, 356));
+    QTRY_COMPARE(ui(w).Panel2->geometry(), QRect(0, 0, 208, 356));
     QApplication::processEvents();
 
     const struct {
         QWidget *widget;
         QRect rect;
     } rows[] = {
-        {w->pBar, QRect(2, 2, 204, 19)},       {w->lBar, QRect(1, 1, 159, 17)},
-        {w->spUpdown, QRect(164, 1, 18, 16)},  {w->SpeedButton2, QRect(184, 1, 18, 16)},
-        {w->Panel1, QRect(2, 21, 204, 333)},   {w->PageControl1, QRect(0, 0, 204, 300)},
-        {w->Panel4, QRect(0, 300, 204, 33)},   {w->BrindleAd, QRect(4, 0, 88, 31)},
-        {w->spOptions, QRect(120, 3, 26, 26)}, {w->spHelp, QRect(146, 3, 26, 26)},
-        {w->spAbout, QRect(173, 3, 26, 26)},
+        {ui(w).pBar, QRect(2, 2, 204, 19)},       {ui(w).lBar, QRect(1, 1, 159, 17)},
+        {ui(w).spUpdown, QRect(164, 1, 18, 16)},  {ui(w).SpeedButton2, QRect(184, 1, 18, 16)},
+        {ui(w).Panel1, QRect(2, 21, 204, 333)},   {ui(w).PageControl1, QRect(0, 0, 204, 300)},
+        {ui(w).Panel4, QRect(0, 300, 204, 33)},   {ui(w).BrindleAd, QRect(4, 0, 88, 31)},
+        {ui(w).spOptions, QRect(120, 3, 26, 26)}, {ui(w).spHelp, QRect(146, 3, 26, 26)},
+        {ui(w).spAbout, QRect(173, 3, 26, 26)},
     };
     for (const auto &row : rows) {
         const QRect got = row.widget->geometry();
@@ -123,11 +123,11 @@ void MainwinFrameSettingsTest::layout_matchesDesignAt208x356()
 
     // Anchored right: a wider window keeps the bar buttons and the bottom buttons at the right.
     w->resize(308, 356);
-    QTRY_COMPARE(w->SpeedButton2->geometry(), QRect(284, 1, 18, 16));
-    QCOMPARE(w->spUpdown->geometry(), QRect(264, 1, 18, 16));
-    QCOMPARE(w->lBar->width(), 259);
-    QCOMPARE(w->spAbout->geometry(), QRect(273, 3, 26, 26));
-    QCOMPARE(w->BrindleAd->geometry(), QRect(4, 0, 88, 31));
+    QTRY_COMPARE(ui(w).SpeedButton2->geometry(), QRect(284, 1, 18, 16));
+    QCOMPARE(ui(w).spUpdown->geometry(), QRect(264, 1, 18, 16));
+    QCOMPARE(ui(w).lBar->width(), 259);
+    QCOMPARE(ui(w).spAbout->geometry(), QRect(273, 3, 26, 26));
+    QCOMPARE(ui(w).BrindleAd->geometry(), QRect(4, 0, 88, 31));
 }
 
 void MainwinFrameSettingsTest::window_isFramelessToolWindow()
@@ -147,21 +147,21 @@ void MainwinFrameSettingsTest::pictureControls_haveAccessibleNameOfTooltip()
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
     const auto check = [w] {
-        const QList<QWidget *> controls = {w->spUpdown,  w->SpeedButton2, w->BrindleAd,
-                                           w->spOptions, w->spHelp,       w->spAbout};
+        const QList<QWidget *> controls = {ui(w).spUpdown,  ui(w).SpeedButton2, ui(w).BrindleAd,
+                                           ui(w).spOptions, ui(w).spHelp,       ui(w).spAbout};
         for (QWidget *c : controls) {
             QVERIFY2(!c->toolTip().isEmpty(), qPrintable(c->objectName()));
             QCOMPARE(c->accessibleName(), c->toolTip());
         }
     };
     check();
-    QCOMPARE(w->spOptions->toolTip(), QStringLiteral("Option"));
-    QCOMPARE(w->spHelp->toolTip(), QStringLiteral("Help"));
-    QCOMPARE(w->spAbout->toolTip(), QStringLiteral("About"));
+    QCOMPARE(ui(w).spOptions->toolTip(), QStringLiteral("Option"));
+    QCOMPARE(ui(w).spHelp->toolTip(), QStringLiteral("Help"));
+    QCOMPARE(ui(w).spAbout->toolTip(), QStringLiteral("About"));
     // The roll button's tip follows its glyph.
-    const QString unrolledTip = w->spUpdown->toolTip();
+    const QString unrolledTip = ui(w).spUpdown->toolTip();
     w->SetRolledUp(true);
-    QVERIFY(w->spUpdown->toolTip() != unrolledTip);
+    QVERIFY(ui(w).spUpdown->toolTip() != unrolledTip);
     check();
 }
 
@@ -208,10 +208,9 @@ void MainwinFrameSettingsTest::dragByBar_movesWithLeftButtonAndSnaps()
     const QSize screen = screenSize();
     w->move(100, 100);
     QCOMPARE(w->pos(), QPoint(100, 100));
-    QLabel *bar = w->lBar;
+    QLabel *bar = ui(w).lBar;
 
     sendMouse(bar, QEvent::MouseButtonPress, {20, 5}, {}, Qt::LeftButton, Qt::LeftButton);
-    QCOMPARE(w->DragOrigin, QPoint(20, 5));
     sendMouse(bar, QEvent::MouseMove, {50, 25}, {}, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(w->pos(), QPoint(130, 120));
     QCOMPARE(w->size(), QSize(180, 350));
@@ -233,8 +232,10 @@ void MainwinFrameSettingsTest::dragByBar_movesWithLeftButtonAndSnaps()
     }
     // A right press does not take the drag origin.
     sendMouse(bar, QEvent::MouseButtonPress, {70, 9}, {}, Qt::RightButton, Qt::RightButton);
-    QCOMPARE(w->DragOrigin, QPoint(20, 5));
     sendMouse(bar, QEvent::MouseButtonRelease, {70, 9}, {}, Qt::RightButton, Qt::NoButton);
+    sendMouse(bar, QEvent::MouseMove, {50, 25}, {}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(w->pos(), QPoint(230, 220));
+    w->move(200, 200);
 
     // Moving by the bar works rolled up too.
     w->SetRolledUp(true);
@@ -314,7 +315,7 @@ void MainwinFrameSettingsTest::pressOnBevel_sizesWhileButtonHeld()
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
     w->setGeometry(100, 100, 200, 300);
-    QWidget *bevel = w->Panel2;
+    QWidget *bevel = ui(w).Panel2;
     QCOMPARE(bevel->mapTo(w, QPoint(0, 0)), QPoint(0, 0));
 
     // Hovering sets the zone's cursor.
@@ -365,29 +366,30 @@ void MainwinFrameSettingsTest::controlsNearTheEdge_areNotTheBorder()
 
     // The bar text starts inside the top-left corner zone: a drag there moves the window.
     const QPoint onBar(2, 2);
-    const QPoint barGlobal = w->lBar->mapTo(w, onBar) + w->pos();
-    sendMouse(w->lBar, QEvent::MouseButtonPress, onBar, barGlobal, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(w->lBar, QEvent::MouseMove, onBar + QPoint(40, 30), barGlobal + QPoint(40, 30),
+    const QPoint barGlobal = ui(w).lBar->mapTo(w, onBar) + w->pos();
+    sendMouse(ui(w).lBar, QEvent::MouseButtonPress, onBar, barGlobal, Qt::LeftButton,
+              Qt::LeftButton);
+    sendMouse(ui(w).lBar, QEvent::MouseMove, onBar + QPoint(40, 30), barGlobal + QPoint(40, 30),
               Qt::NoButton, Qt::LeftButton);
-    sendMouse(w->lBar, QEvent::MouseButtonRelease, onBar + QPoint(40, 30),
+    sendMouse(ui(w).lBar, QEvent::MouseButtonRelease, onBar + QPoint(40, 30),
               barGlobal + QPoint(40, 30), Qt::LeftButton, Qt::NoButton);
     QCOMPARE(w->geometry(), QRect(140, 130, 200, 300));
 
     // The banner's lower-left corner lies in the bottom-left zone: no sizing there either.
     const QPoint onBanner(1, 29);
-    const QPoint bannerGlobal = w->BrindleAd->mapTo(w, onBanner) + w->pos();
-    sendMouse(w->BrindleAd, QEvent::MouseButtonPress, onBanner, bannerGlobal, Qt::LeftButton,
+    const QPoint bannerGlobal = ui(w).BrindleAd->mapTo(w, onBanner) + w->pos();
+    sendMouse(ui(w).BrindleAd, QEvent::MouseButtonPress, onBanner, bannerGlobal, Qt::LeftButton,
               Qt::LeftButton);
-    sendMouse(w->BrindleAd, QEvent::MouseMove, onBanner + QPoint(-30, 30),
+    sendMouse(ui(w).BrindleAd, QEvent::MouseMove, onBanner + QPoint(-30, 30),
               bannerGlobal + QPoint(-30, 30), Qt::NoButton, Qt::LeftButton);
     QCOMPARE(w->geometry(), QRect(140, 130, 200, 300));
 
     // Hovering the bevel gives the bevel its cursor, not the controls inside.
-    sendMouse(w->Panel2, QEvent::MouseMove, {1, 150}, {141, 280}, Qt::NoButton, Qt::NoButton);
-    QCOMPARE(w->Panel2->cursor().shape(), Qt::SizeHorCursor);
-    QCOMPARE(w->lBar->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(w->todoShow->viewport()->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(w->spAdd->cursor().shape(), Qt::ArrowCursor);
+    sendMouse(ui(w).Panel2, QEvent::MouseMove, {1, 150}, {141, 280}, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(ui(w).Panel2->cursor().shape(), Qt::SizeHorCursor);
+    QCOMPARE(ui(w).lBar->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(ui(w).todoShow->viewport()->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(ui(w).spAdd->cursor().shape(), Qt::ArrowCursor);
 }
 
 void MainwinFrameSettingsTest::rolledUp_bevelHasArrowAndDoesNotSize()
@@ -398,7 +400,7 @@ void MainwinFrameSettingsTest::rolledUp_bevelHasArrowAndDoesNotSize()
     w->SetRolledUp(true);
     const QRect rolled = w->geometry();
     QCOMPARE(rolled.height(), 23);
-    QWidget *bevel = w->Panel2;
+    QWidget *bevel = ui(w).Panel2;
     // The left bevel, and a bottom-right corner press: arrow cursor, no sizing.
     sendMouse(bevel, QEvent::MouseMove, {1, 10}, {101, 110}, Qt::NoButton, Qt::NoButton);
     QCOMPARE(bevel->cursor().shape(), Qt::ArrowCursor);
@@ -413,47 +415,52 @@ void MainwinFrameSettingsTest::rollUpAndDown_everyStep()
 {
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
-    QVERIFY(!w->RolledUp);
-    QCOMPARE(w->RestoreHeight, 0);
+    QVERIFY(!w->rolledUp());
+    QCOMPARE(w->restoreHeight(), 0);
     QCOMPARE(w->minimumSize(), QSize(180, 200));
-    QCOMPARE(iconImage(w->spUpdown->icon()), glyph("UPBMP"));
+    QCOMPARE(iconImage(ui(w).spUpdown->icon()), glyph("UPBMP"));
     w->resize(190, 333);
 
-    w->spUpdown->click();
-    QVERIFY(w->RolledUp);
+    ui(w).spUpdown->click();
+    QVERIFY(w->rolledUp());
     QCOMPARE(w->minimumSize(), QSize(180, 1));
-    QCOMPARE(w->RestoreHeight, 333);
-    QCOMPARE(w->size(), QSize(190, w->pBar->height() + 4));
+    QCOMPARE(w->restoreHeight(), 333);
+    QCOMPARE(w->size(), QSize(190, ui(w).pBar->height() + 4));
     QCOMPARE(w->height(), 23);
-    QCOMPARE(iconImage(w->spUpdown->icon()), glyph("downbmp"));
-    QVERIFY(iconImage(w->spUpdown->icon()) != glyph("UPBMP"));
+    QCOMPARE(iconImage(ui(w).spUpdown->icon()), glyph("downbmp"));
+    QVERIFY(iconImage(ui(w).spUpdown->icon()) != glyph("UPBMP"));
     QVERIFY(w->isVisible());
 
     // Re-applying keeps RestoreHeight (the current height is the bar's).
     w->SetRolledUp(true);
-    QCOMPARE(w->RestoreHeight, 333);
+    QCOMPARE(w->restoreHeight(), 333);
     QCOMPARE(w->height(), 23);
 
-    w->spUpdown->click();
-    QVERIFY(!w->RolledUp);
+    ui(w).spUpdown->click();
+    QVERIFY(!w->rolledUp());
     QCOMPARE(w->size(), QSize(190, 333));
     QCOMPARE(w->minimumSize(), QSize(180, 200));
-    QCOMPARE(iconImage(w->spUpdown->icon()), glyph("UPBMP"));
+    QCOMPARE(iconImage(ui(w).spUpdown->icon()), glyph("UPBMP"));
     QVERIFY(w->isVisible());
 
     // Re-applying unrolled leaves the height as it is.
     w->resize(190, 260);
     w->SetRolledUp(false);
     QCOMPARE(w->size(), QSize(190, 260));
-    QCOMPARE(w->RestoreHeight, 333);
+    QCOMPARE(w->restoreHeight(), 333);
 
-    // A too small restore height yields the minimum, and a too small size is raised at once.
-    w->SetRolledUp(true);
-    w->RestoreHeight = 120;
-    w->SetRolledUp(false);
-    QCOMPARE(w->height(), 200);
+    // A too small size is raised at once.
     w->resize(100, 100);
     QCOMPARE(w->size(), QSize(180, 200));
+
+    // A too small restore height (a hand-edited settings file) yields the minimum.
+    MainWindowFixture small;
+    small.writeFile(QStringLiteral("karvel.ini"), "[Window]\nHeight=120\nState=1\n");
+    TfrmMain *s = small.start();
+    QVERIFY(s->rolledUp());
+    QCOMPARE(s->restoreHeight(), 120);
+    s->SetRolledUp(false);
+    QCOMPARE(s->height(), 200);
 }
 
 void MainwinFrameSettingsTest::rollUp_withoutKeepBar_data()
@@ -472,21 +479,21 @@ void MainwinFrameSettingsTest::rollUp_withoutKeepBar()
     MainWindowFixture fx;
     TfrmMain *w = fx.start(trayAvailable);
     w->resize(180, 300);
-    w->KeepBar = false;
+    w->setKeepBar(false);
     w->SetRolledUp(true);
-    QVERIFY(w->RolledUp);
+    QVERIFY(w->rolledUp());
     QCOMPARE(w->isVisible(), visibleRolled);
     // The tray's Minimize/Restore brings it back unrolled.
-    w->tmUpDownClick();
-    QVERIFY(!w->RolledUp);
+    ui(w).tmUpDown->trigger();
+    QVERIFY(!w->rolledUp());
     QVERIFY(w->isVisible());
     QCOMPARE(w->height(), 300);
     // Re-applying with KeepBar on shows the rolled bar again.
     w->SetRolledUp(true);
-    w->KeepBar = true;
+    w->setKeepBar(true);
     w->SetRolledUp(true);
     QVERIFY(w->isVisible());
-    QCOMPARE(w->RestoreHeight, 300);
+    QCOMPARE(w->restoreHeight(), 300);
 }
 
 void MainwinFrameSettingsTest::barDoubleClick_togglesLikeRollButton()
@@ -494,11 +501,11 @@ void MainwinFrameSettingsTest::barDoubleClick_togglesLikeRollButton()
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
     w->resize(180, 310);
-    sendMouse(w->lBar, QEvent::MouseButtonDblClick, {30, 5}, {}, Qt::LeftButton, Qt::LeftButton);
-    QVERIFY(w->RolledUp);
+    sendMouse(ui(w).lBar, QEvent::MouseButtonDblClick, {30, 5}, {}, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(w->rolledUp());
     QCOMPARE(w->height(), 23);
-    sendMouse(w->lBar, QEvent::MouseButtonDblClick, {30, 5}, {}, Qt::LeftButton, Qt::LeftButton);
-    QVERIFY(!w->RolledUp);
+    sendMouse(ui(w).lBar, QEvent::MouseButtonDblClick, {30, 5}, {}, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(!w->rolledUp());
     QCOMPARE(w->height(), 310);
 }
 
@@ -516,13 +523,13 @@ void MainwinFrameSettingsTest::alwaysOnTop_keepsPlaceSizeAndVisibility()
     TfrmMain *w = fx.start(true);
     w->setGeometry(30, 40, 200, 300);
     if (rolledHidden) {
-        w->KeepBar = false;
+        w->setKeepBar(false);
         w->SetRolledUp(true);
     }
     const QRect place = w->geometry();
     for (bool on : {false, true, false}) {
         w->SetAlwaysOnTop(on);
-        QCOMPARE(w->AlwaysOnTop, on);
+        QCOMPARE(w->alwaysOnTop(), on);
         QCOMPARE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), on);
         QCOMPARE(w->geometry(), place);
         QCOMPARE(w->isVisible(), !rolledHidden);
@@ -535,20 +542,20 @@ void MainwinFrameSettingsTest::noSettingsFile_givesDefaults()
     TfrmMain *w = fx.start();
     QCOMPARE(w->geometry(), QRect(0, 0, 180, 350));
     QVERIFY(w->isVisible());
-    QVERIFY(!w->RolledUp);
-    QCOMPARE(w->TitleBackground, 128);
-    QCOMPARE(w->pBar->palette().color(QPalette::Window), QColor(128, 0, 0));
-    QCOMPARE(w->TitleColor, 0xFFFFFF);
-    QCOMPARE(w->lBar->palette().color(QPalette::WindowText), QColor(255, 255, 255));
-    QVERIFY(w->AlwaysOnTop);
+    QVERIFY(!w->rolledUp());
+    QCOMPARE(w->titleBackground(), 128);
+    QCOMPARE(ui(w).pBar->palette().color(QPalette::Window), QColor(128, 0, 0));
+    QCOMPARE(w->titleColor(), 0xFFFFFF);
+    QCOMPARE(ui(w).lBar->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    QVERIFY(w->alwaysOnTop());
     QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(w->KeepBar);
-    QVERIFY(w->PlaySound);
-    QVERIFY(w->FlashTitle);
-    QVERIFY(w->PopupWindow);
-    QCOMPARE(w->SoundFile, QStringLiteral("Ding.Wav"));
-    QCOMPARE(w->BarText, AppName());
-    QCOMPARE(w->lBar->text(), AppName());
+    QVERIFY(w->keepBar());
+    QVERIFY(w->reminderOptions().PlaySound);
+    QVERIFY(w->reminderOptions().FlashTitle);
+    QVERIFY(w->reminderOptions().PopupWindow);
+    QCOMPARE(w->reminderOptions().SoundFile, QStringLiteral("Ding.Wav"));
+    QCOMPARE(w->barText(), AppName());
+    QCOMPARE(ui(w).lBar->text(), AppName());
     // Loading creates no file.
     QVERIFY(!QFileInfo::exists(fx.path(QStringLiteral("karvel.ini"))));
 }
@@ -608,17 +615,17 @@ void MainwinFrameSettingsTest::loadSettings()
     fx.writeFile(QStringLiteral("karvel.ini"), ini);
     TfrmMain *w = fx.start();
     QCOMPARE(w->geometry(), geometry);
-    QCOMPARE(w->RolledUp, rolled);
-    QCOMPARE(w->KeepBar, keepBar);
-    QCOMPARE(w->TitleBackground, background);
-    QCOMPARE(w->pBar->palette().color(QPalette::Window), ColorFromRef(background));
-    QCOMPARE(w->TitleColor, color);
-    QCOMPARE(w->lBar->palette().color(QPalette::WindowText), ColorFromRef(color));
-    QCOMPARE(w->AlwaysOnTop, onTop);
+    QCOMPARE(w->rolledUp(), rolled);
+    QCOMPARE(w->keepBar(), keepBar);
+    QCOMPARE(w->titleBackground(), background);
+    QCOMPARE(ui(w).pBar->palette().color(QPalette::Window), ColorFromRef(background));
+    QCOMPARE(w->titleColor(), color);
+    QCOMPARE(ui(w).lBar->palette().color(QPalette::WindowText), ColorFromRef(color));
+    QCOMPARE(w->alwaysOnTop(), onTop);
     QCOMPARE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
     QVERIFY(w->isVisible());
     if (rolled)
-        QCOMPARE(w->RestoreHeight, 420);
+        QCOMPARE(w->restoreHeight(), 420);
     // Loading never writes the file.
     QCOMPARE(fx.readFile(QStringLiteral("karvel.ini")), ini);
 }
@@ -684,10 +691,11 @@ void MainwinFrameSettingsTest::save_keepsForeignContentByteForByte()
                               "Font=Tahoma";
     fx.writeFile(QStringLiteral("karvel.ini"), before);
     TfrmMain *w = fx.start();
-    QCOMPARE(w->TitleBackground, 32768);
+    QCOMPARE(w->titleBackground(), 32768);
     w->move(60, 50);
-    w->PlaySound = false;
-    w->SoundFile = QStringLiteral("C:\\sounds\\bell.wav");
+    changeReminderOptions(w, [&](ReminderOptions &o) { o.PlaySound = false; });
+    changeReminderOptions(
+        w, [&](ReminderOptions &o) { o.SoundFile = QStringLiteral("C:\\sounds\\bell.wav"); });
     w->SaveSettings();
 
     // Only Left changes in place; the missing Remind section comes last, in writing order.
@@ -733,27 +741,28 @@ void MainwinFrameSettingsTest::roundTrip_restoresPlaceSizeRollAndColours()
     w->SetRolledUp(true);
     w->SetTitleBackground(0x123456);
     w->SetTitleColor(0x00FF00);
-    w->PlaySound = false;
-    w->FlashTitle = false;
-    w->PopupWindow = false;
-    w->SoundFile = QStringLiteral("/home/me/bell.wav");
+    changeReminderOptions(w, [&](ReminderOptions &o) { o.PlaySound = false; });
+    changeReminderOptions(w, [&](ReminderOptions &o) { o.FlashTitle = false; });
+    changeReminderOptions(w, [&](ReminderOptions &o) { o.PopupWindow = false; });
+    changeReminderOptions(
+        w, [&](ReminderOptions &o) { o.SoundFile = QStringLiteral("/home/me/bell.wav"); });
     w->SetAlwaysOnTop(false);
     w->FormCloseQuery();
 
     fx.main.reset();
     w = fx.start();
     QCOMPARE(w->geometry(), QRect(60, 70, 220, 23));
-    QVERIFY(w->RolledUp);
-    QCOMPARE(w->RestoreHeight, 400);
+    QVERIFY(w->rolledUp());
+    QCOMPARE(w->restoreHeight(), 400);
     QVERIFY(w->isVisible());
-    QCOMPARE(w->TitleBackground, 0x123456);
-    QCOMPARE(w->pBar->palette().color(QPalette::Window), QColor(0x56, 0x34, 0x12));
-    QCOMPARE(w->TitleColor, 0x00FF00);
-    QVERIFY(!w->PlaySound);
-    QVERIFY(!w->FlashTitle);
-    QVERIFY(!w->PopupWindow);
-    QCOMPARE(w->SoundFile, QStringLiteral("/home/me/bell.wav"));
-    QVERIFY(!w->AlwaysOnTop);
+    QCOMPARE(w->titleBackground(), 0x123456);
+    QCOMPARE(ui(w).pBar->palette().color(QPalette::Window), QColor(0x56, 0x34, 0x12));
+    QCOMPARE(w->titleColor(), 0x00FF00);
+    QVERIFY(!w->reminderOptions().PlaySound);
+    QVERIFY(!w->reminderOptions().FlashTitle);
+    QVERIFY(!w->reminderOptions().PopupWindow);
+    QCOMPARE(w->reminderOptions().SoundFile, QStringLiteral("/home/me/bell.wav"));
+    QVERIFY(!w->alwaysOnTop());
     QVERIFY(!w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     w->SetRolledUp(false);
     QCOMPARE(w->geometry(), QRect(60, 70, 220, 400));
@@ -776,9 +785,9 @@ void MainwinFrameSettingsTest::close_savesThenAsks()
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
     int quits = 0;
-    w->onQuit = [&quits] { ++quits; };
+    QObject::connect(w, &TfrmMain::quitConfirmed, [&quits] { ++quits; });
     w->move(33, 44);
-    QVERIFY(w->trayIcon->isVisible());
+    QVERIFY(ui(w).trayIcon->isVisible());
 
     QString question;
     bool savedBeforeAsking = false;
@@ -791,7 +800,7 @@ void MainwinFrameSettingsTest::close_savesThenAsks()
         }
     });
     if (viaButton)
-        w->SpeedButton2->click();
+        ui(w).SpeedButton2->click();
     else
         w->close();
 
@@ -800,7 +809,7 @@ void MainwinFrameSettingsTest::close_savesThenAsks()
     QCOMPARE(iniValue(fx.path(QStringLiteral("karvel.ini")), "Window", "Left"),
              QStringLiteral("33"));
     QCOMPARE(quits, yes ? 1 : 0);
-    QCOMPARE(w->trayIcon->isVisible(), !yes);
+    QCOMPARE(ui(w).trayIcon->isVisible(), !yes);
     if (!yes)
         QVERIFY(w->isVisible());
 }

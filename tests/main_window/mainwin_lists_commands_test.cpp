@@ -93,7 +93,7 @@ QString listText(const TaskListView *list)
     QStringList nodes;
     for (int i = 0; i < list->count(); ++i)
         nodes.append(list->nodeAt(i)->text(0) + QLatin1Char(':') +
-                     QString::number(list->nodeAt(i)->imageIndex()));
+                     QString::number(int(list->nodeAt(i)->picture())));
     return nodes.join(QLatin1Char('|'));
 }
 
@@ -286,31 +286,31 @@ void MainwinListsCommandsTest::loadAllTasks()
     fx.writeFile(QStringLiteral("default.xml"), xml);
     TfrmMain *main = fx.start();
 
-    QTEST(listText(main->todoShow), "todo");
-    QTEST(listText(main->doneShow), "done");
-    QTEST(main->WatchedIds.texts().join(QLatin1Char(',')), "watched");
-    QTEST(main->MaxSid, "maxSid");
-    QCOMPARE(main->tmAlarm->isActive(), !main->WatchedIds.isEmpty());
+    QTEST(listText(ui(main).todoShow), "todo");
+    QTEST(listText(ui(main).doneShow), "done");
+    QTEST(main->watchedIds().texts().join(QLatin1Char(',')), "watched");
+    QTEST(main->maxSid(), "maxSid");
+    QCOMPARE(ui(main).tmAlarm->isActive(), !main->watchedIds().isEmpty());
 }
 
 void MainwinListsCommandsTest::lists_areFlatAndButtonsNamed()
 {
     MainWindowFixture fx;
     TfrmMain *main = fx.start();
-    for (TaskListView *list : {main->todoShow, main->doneShow}) {
+    for (TaskListView *list : {ui(main).todoShow, ui(main).doneShow}) {
         QVERIFY(!list->rootIsDecorated());
         QCOMPARE(list->indentation(), 19);
         QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(!list->isSortingEnabled());
     }
-    const std::pair<QToolButton *, const char *> buttons[] = {{main->spAdd, "New"},
-                                                              {main->spModify, "Modify"},
-                                                              {main->spDone, "Have done it"},
-                                                              {main->spDelete, "Delete"},
-                                                              {main->spUndo, "Restore"},
-                                                              {main->spShow, "Detail"},
-                                                              {main->spDelDone, "Delete it!"},
-                                                              {main->spExport, "Export to ..."}};
+    const std::pair<QToolButton *, const char *> buttons[] = {{ui(main).spAdd, "New"},
+                                                              {ui(main).spModify, "Modify"},
+                                                              {ui(main).spDone, "Have done it"},
+                                                              {ui(main).spDelete, "Delete"},
+                                                              {ui(main).spUndo, "Restore"},
+                                                              {ui(main).spShow, "Detail"},
+                                                              {ui(main).spDelDone, "Delete it!"},
+                                                              {ui(main).spExport, "Export to ..."}};
     for (const auto &[button, tip] : buttons) {
         QCOMPARE(button->toolTip(), QLatin1String(tip));
         QCOMPARE(button->accessibleName(), QLatin1String(tip));
@@ -322,19 +322,19 @@ void MainwinListsCommandsTest::nodeLookups_outsideTheList()
     MainWindowFixture fx;
     fx.writeFile(QStringLiteral("default.xml"), taskXml({Item(3, "A")}));
     TfrmMain *main = fx.start();
-    QCOMPARE(main->NodeSid(main->todoShow, 0), 3);
-    QCOMPARE(main->NodeSid(main->todoShow, -1), -1);
-    QCOMPARE(main->NodeSid(main->todoShow, 1), -1);
-    QCOMPARE(main->FindNodeIndex(main->todoShow, 4), -1);
-    QCOMPARE(main->FindNodeIndex(main->doneShow, 3), -1);
+    QCOMPARE(main->NodeSid(ui(main).todoShow, 0), 3);
+    QCOMPARE(main->NodeSid(ui(main).todoShow, -1), -1);
+    QCOMPARE(main->NodeSid(ui(main).todoShow, 1), -1);
+    QCOMPARE(main->FindNodeIndex(ui(main).todoShow, 4), -1);
+    QCOMPARE(main->FindNodeIndex(ui(main).doneShow, 3), -1);
 
     // A changed record is only shown once refreshed; out of range nothing happens.
-    main->todoShow->nodeAt(0)->record().Title = "B";
-    main->RefreshNode(main->todoShow, 1);
-    main->RefreshNode(main->todoShow, -1);
-    QCOMPARE(listText(main->todoShow), QStringLiteral("A:1"));
-    main->RefreshNode(main->todoShow, 0);
-    QCOMPARE(listText(main->todoShow), QStringLiteral("B:1"));
+    ui(main).todoShow->nodeAt(0)->record().Title = "B";
+    main->RefreshNode(ui(main).todoShow, 1);
+    main->RefreshNode(ui(main).todoShow, -1);
+    QCOMPARE(listText(ui(main).todoShow), QStringLiteral("A:1"));
+    main->RefreshNode(ui(main).todoShow, 0);
+    QCOMPARE(listText(ui(main).todoShow), QStringLiteral("B:1"));
 }
 
 void MainwinListsCommandsTest::newTask_cancel_changesNothing()
@@ -346,14 +346,14 @@ void MainwinListsCommandsTest::newTask_cancel_changesNothing()
 
     whenEditor([](TfrmDetail *editor) {
         QCOMPARE(editor->OpenMode, quint8(TfrmDetail::ModeCreate));
-        editor->Title->setText(QStringLiteral("never"));
-        editor->bCancel->click();
+        ui(editor).Title->setText(QStringLiteral("never"));
+        ui(editor).bCancel->click();
     });
-    main->spAdd->click();
+    ui(main).spAdd->click();
 
     QCOMPARE(fx.readFile(QStringLiteral("default.xml")), before);
-    QCOMPARE(listText(main->todoShow), QStringLiteral("A:1"));
-    QCOMPARE(main->MaxSid, 2);
+    QCOMPARE(listText(ui(main).todoShow), QStringLiteral("A:1"));
+    QCOMPARE(main->maxSid(), 2);
 }
 
 void MainwinListsCommandsTest::newTask_ok_appendsWatchedTaskAndSaves()
@@ -362,22 +362,22 @@ void MainwinListsCommandsTest::newTask_ok_appendsWatchedTaskAndSaves()
     fx.writeFile(QStringLiteral("default.xml"),
                  taskXml({Item(4, "done").doneAt(46001), Item(2, "A")}));
     TfrmMain *main = fx.start();
-    QVERIFY(!main->tmAlarm->isActive());
+    QVERIFY(!ui(main).tmAlarm->isActive());
 
     whenEditor([](TfrmDetail *editor) {
-        editor->Title->setText(QStringLiteral("Buy milk"));
-        editor->Desc->setPlainText(QStringLiteral("two litres\nand bread"));
-        editor->Alarm->setChecked(true);
-        editor->AlarmDate->setDate(QDate(2026, 3, 2));
-        editor->AlarmTime->setTime(QTime(11, 30));
-        editor->bOk->click();
+        ui(editor).Title->setText(QStringLiteral("Buy milk"));
+        ui(editor).Desc->setPlainText(QStringLiteral("two litres\nand bread"));
+        ui(editor).Alarm->setChecked(true);
+        ui(editor).AlarmDate->setDate(QDate(2026, 3, 2));
+        ui(editor).AlarmTime->setTime(QTime(11, 30));
+        ui(editor).bOk->click();
     });
-    main->spAdd->click();
+    ui(main).spAdd->click();
 
-    QCOMPARE(listText(main->todoShow), QStringLiteral("A:1|Buy milk:0"));
-    QCOMPARE(main->MaxSid, 5);
-    QVERIFY(main->WatchedIds.contains(5));
-    QVERIFY(main->tmAlarm->isActive());
+    QCOMPARE(listText(ui(main).todoShow), QStringLiteral("A:1|Buy milk:0"));
+    QCOMPARE(main->maxSid(), 5);
+    QVERIFY(main->watchedIds().contains(5));
+    QVERIFY(ui(main).tmAlarm->isActive());
 
     const QList<TaskRecord> saved = savedTasks(fx);
     QCOMPARE(saved.size(), 3);
@@ -407,25 +407,25 @@ void MainwinListsCommandsTest::modify_fromEveryEntry()
     fx.writeFile(QStringLiteral("default.xml"), taskXml({Item(1, "A"), Item(2, "B")}));
     TfrmMain *main = fx.start();
     showWindow(main);
-    TaskListView *list = main->todoShow;
+    TaskListView *list = ui(main).todoShow;
     select(list, 1);
 
     quint8 mode = 0xff;
     QString shownTitle;
     whenEditor([&](TfrmDetail *editor) {
         mode = editor->OpenMode;
-        shownTitle = editor->Title->text();
-        editor->Title->setText(QStringLiteral("B2"));
-        editor->Alarm->setChecked(true);
-        editor->AlarmTime->setTime(QTime(23, 0));
-        editor->bOk->click();
+        shownTitle = ui(editor).Title->text();
+        ui(editor).Title->setText(QStringLiteral("B2"));
+        ui(editor).Alarm->setChecked(true);
+        ui(editor).AlarmTime->setTime(QTime(23, 0));
+        ui(editor).bOk->click();
     });
     switch (entry) {
     case 0:
-        main->spModify->click();
+        ui(main).spModify->click();
         break;
     case 1:
-        main->mModify->trigger();
+        ui(main).mModify->trigger();
         break;
     case 2:
         doubleClick(list, nodeCenter(list, 1));
@@ -438,7 +438,7 @@ void MainwinListsCommandsTest::modify_fromEveryEntry()
     QCOMPARE(mode, quint8(TfrmDetail::ModeModify));
     QCOMPARE(shownTitle, QStringLiteral("B"));
     QCOMPARE(listText(list), QStringLiteral("A:1|B2:0"));
-    QVERIFY(main->WatchedIds.contains(2));
+    QVERIFY(main->watchedIds().contains(2));
     const QList<TaskRecord> saved = savedTasks(fx);
     QCOMPARE(savedSids(fx), (QList<qint32>{1, 2}));
     QCOMPARE(saved[1].Title, QByteArray("B2"));
@@ -453,8 +453,8 @@ void MainwinListsCommandsTest::updateTask_withoutElement_changesNothing()
     const QByteArray before = fx.readFile(QStringLiteral("default.xml"));
 
     // The element of task 1 is gone from the document (not yet saved).
-    main->taskFile.RemoveItem(0);
-    TaskRecord changed = main->todoShow->nodeAt(0)->record();
+    main->taskFile().RemoveItem(0);
+    TaskRecord changed = ui(main).todoShow->nodeAt(0)->record();
     changed.Title = "changed";
     changed.Alarm = true;
     changed.AlarmTime = today(12);
@@ -462,9 +462,9 @@ void MainwinListsCommandsTest::updateTask_withoutElement_changesNothing()
     // A task neither listed nor in the file is not added either.
     main->UpdateTask(MainWindowFixture::task(9, "stranger"));
 
-    QCOMPARE(listText(main->todoShow), QStringLiteral("A:1|B:1"));
-    QVERIFY(main->WatchedIds.isEmpty());
-    QCOMPARE(main->MaxSid, 2);
+    QCOMPARE(listText(ui(main).todoShow), QStringLiteral("A:1|B:1"));
+    QVERIFY(main->watchedIds().isEmpty());
+    QCOMPARE(main->maxSid(), 2);
     QCOMPARE(fx.readFile(QStringLiteral("default.xml")), before);
 }
 
@@ -475,19 +475,19 @@ void MainwinListsCommandsTest::doneThenRestore_moveTheRecordAndKeepTheFileOrder(
     fx.writeFile(QStringLiteral("default.xml"),
                  taskXml({Item(1, "A").armed(alarmAt), Item(2, "B").doneAt(46001), Item(3, "C")}));
     TfrmMain *main = fx.start();
-    QVERIFY(main->WatchedIds.contains(1));
-    const TaskRecord *record = &main->todoShow->nodeAt(0)->record();
+    QVERIFY(main->watchedIds().contains(1));
+    const TaskRecord *record = &ui(main).todoShow->nodeAt(0)->record();
 
-    select(main->todoShow, 0);
-    main->spDone->click();
+    select(ui(main).todoShow, 0);
+    ui(main).spDone->click();
 
-    QCOMPARE(listText(main->todoShow), QStringLiteral("C:1"));
-    QCOMPARE(listText(main->doneShow), QStringLiteral("B:1|A:1"));
-    QCOMPARE(&main->doneShow->nodeAt(1)->record(), record);
+    QCOMPARE(listText(ui(main).todoShow), QStringLiteral("C:1"));
+    QCOMPARE(listText(ui(main).doneShow), QStringLiteral("B:1|A:1"));
+    QCOMPARE(&ui(main).doneShow->nodeAt(1)->record(), record);
     QCOMPARE(record->DoneTime, Now());
     QVERIFY(!record->Alarm);
     QCOMPARE(record->AlarmTime, alarmAt);
-    QVERIFY(!main->WatchedIds.contains(1));
+    QVERIFY(!main->watchedIds().contains(1));
     QCOMPARE(savedSids(fx), (QList<qint32>{1, 2, 3}));
     TaskRecord saved = savedTasks(fx)[0];
     QVERIFY(!saved.Alarm);
@@ -495,16 +495,16 @@ void MainwinListsCommandsTest::doneThenRestore_moveTheRecordAndKeepTheFileOrder(
     QVERIFY(sameTime(saved.AlarmTime, alarmAt));
 
     fx.advance(60000);
-    select(main->doneShow, 1);
-    main->spUndo->click();
+    select(ui(main).doneShow, 1);
+    ui(main).spUndo->click();
 
-    QCOMPARE(listText(main->todoShow), QStringLiteral("C:1|A:1"));
-    QCOMPARE(listText(main->doneShow), QStringLiteral("B:1"));
-    QCOMPARE(&main->todoShow->nodeAt(1)->record(), record);
+    QCOMPARE(listText(ui(main).todoShow), QStringLiteral("C:1|A:1"));
+    QCOMPARE(listText(ui(main).doneShow), QStringLiteral("B:1"));
+    QCOMPARE(&ui(main).todoShow->nodeAt(1)->record(), record);
     QCOMPARE(record->DoneTime, 0.0);
     QVERIFY(!record->Alarm);
     QCOMPARE(record->AlarmTime, alarmAt);
-    QVERIFY(!main->WatchedIds.contains(1));
+    QVERIFY(!main->watchedIds().contains(1));
     QCOMPARE(savedSids(fx), (QList<qint32>{1, 2, 3}));
     saved = savedTasks(fx)[0];
     QVERIFY(!saved.Alarm);
@@ -518,23 +518,23 @@ void MainwinListsCommandsTest::moves_withoutElement_leaveTheFile()
     fx.writeFile(QStringLiteral("default.xml"), taskXml({Item(1, "A"), Item(2, "B")}));
     TfrmMain *main = fx.start();
     const QByteArray before = fx.readFile(QStringLiteral("default.xml"));
-    main->taskFile.RemoveItem(0); // task 1 has no element any more
+    main->taskFile().RemoveItem(0); // task 1 has no element any more
 
     main->MarkDone(1);
-    QCOMPARE(listText(main->doneShow), QStringLiteral("A:1"));
+    QCOMPARE(listText(ui(main).doneShow), QStringLiteral("A:1"));
     QCOMPARE(fx.readFile(QStringLiteral("default.xml")), before);
     main->RestoreTask(1);
-    QCOMPARE(listText(main->todoShow), QStringLiteral("B:1|A:1"));
+    QCOMPARE(listText(ui(main).todoShow), QStringLiteral("B:1|A:1"));
     QCOMPARE(fx.readFile(QStringLiteral("default.xml")), before);
     // Unknown SIDs move nothing.
     main->MarkDone(7);
     main->RestoreTask(7);
-    QCOMPARE(listText(main->todoShow), QStringLiteral("B:1|A:1"));
-    QCOMPARE(main->doneShow->count(), 0);
+    QCOMPARE(listText(ui(main).todoShow), QStringLiteral("B:1|A:1"));
+    QCOMPARE(ui(main).doneShow->count(), 0);
 
     // Deleting still removes the node and saves the document as it is.
-    main->DeleteTask(main->todoShow, 1);
-    QCOMPARE(listText(main->todoShow), QStringLiteral("B:1"));
+    main->DeleteTask(ui(main).todoShow, 1);
+    QCOMPARE(listText(ui(main).todoShow), QStringLiteral("B:1"));
     QCOMPARE(savedSids(fx), QList<qint32>{2});
 }
 
@@ -558,13 +558,13 @@ void MainwinListsCommandsTest::delete_asksFirst()
                           Item(4, "D").doneAt(46002)}));
     TfrmMain *main = fx.start();
     const QByteArray before = fx.readFile(QStringLiteral("default.xml"));
-    TaskListView *list = donePage ? main->doneShow : main->todoShow;
+    TaskListView *list = donePage ? ui(main).doneShow : ui(main).todoShow;
     const QString listBefore = listText(list);
     select(list, 0);
 
     QString question;
     MainWindowFixture::answerMessageBox(yes ? QMessageBox::Yes : QMessageBox::No, &question);
-    (donePage ? main->spDelDone : main->spDelete)->click();
+    (donePage ? ui(main).spDelDone : ui(main).spDelete)->click();
 
     QCOMPARE(question, QStringLiteral("Are you sure you want to delete the item?"));
     if (!yes) {
@@ -596,9 +596,9 @@ void MainwinListsCommandsTest::detail_showsDoneTaskAndChangesNothing()
                  taskXml({Item(1, "A").doneAt(46001), Item(2, "B").doneAt(doneAt)}));
     TfrmMain *main = fx.start();
     showWindow(main);
-    main->PageControl1->setCurrentIndex(1);
+    ui(main).PageControl1->setCurrentIndex(1);
     const QByteArray before = fx.readFile(QStringLiteral("default.xml"));
-    TaskListView *list = main->doneShow;
+    TaskListView *list = ui(main).doneShow;
     select(list, 1);
 
     quint8 mode = 0xff;
@@ -607,18 +607,18 @@ void MainwinListsCommandsTest::detail_showsDoneTaskAndChangesNothing()
     bool editable = true;
     whenEditor([&](TfrmDetail *editor) {
         mode = editor->OpenMode;
-        title = editor->Title->text();
-        doneText = editor->DoneTime->text();
-        editable = !editor->Title->isReadOnly();
-        editor->Title->setText(QStringLiteral("must not stick"));
-        (ok ? editor->bOk : editor->bCancel)->click();
+        title = ui(editor).Title->text();
+        doneText = ui(editor).DoneTime->text();
+        editable = !ui(editor).Title->isReadOnly();
+        ui(editor).Title->setText(QStringLiteral("must not stick"));
+        (ok ? ui(editor).bOk : ui(editor).bCancel)->click();
     });
     switch (entry) {
     case 0:
-        main->spShow->click();
+        ui(main).spShow->click();
         break;
     case 1:
-        main->mProp->trigger();
+        ui(main).mProp->trigger();
         break;
     default:
         doubleClick(list, nodeCenter(list, 1));
@@ -642,23 +642,23 @@ void MainwinListsCommandsTest::commands_withoutSelection_doNothing()
     TfrmMain *main = fx.start();
     showWindow(main);
     const QByteArray before = fx.readFile(QStringLiteral("default.xml"));
-    main->todoShow->clearSelection();
-    main->doneShow->clearSelection();
+    ui(main).todoShow->clearSelection();
+    ui(main).doneShow->clearSelection();
 
     const std::pair<const char *, std::function<void()>> commands[] = {
-        {"Modify", [main] { main->spModify->click(); }},
-        {"Done", [main] { main->spDone->click(); }},
-        {"Delete", [main] { main->spDelete->click(); }},
-        {"Restore", [main] { main->spUndo->click(); }},
-        {"Detail", [main] { main->spShow->click(); }},
-        {"Delete it!", [main] { main->spDelDone->click(); }},
+        {"Modify", [main] { ui(main).spModify->click(); }},
+        {"Done", [main] { ui(main).spDone->click(); }},
+        {"Delete", [main] { ui(main).spDelete->click(); }},
+        {"Restore", [main] { ui(main).spUndo->click(); }},
+        {"Detail", [main] { ui(main).spShow->click(); }},
+        {"Delete it!", [main] { ui(main).spDelDone->click(); }},
         {"double-click under the tasks",
-         [main] { doubleClick(main->todoShow, emptySpace(main->todoShow)); }},
+         [main] { doubleClick(ui(main).todoShow, emptySpace(ui(main).todoShow)); }},
     };
     for (const auto &[name, command] : commands) {
         QVERIFY2(!opensModal(command), name);
-        QVERIFY2(listText(main->todoShow) == QStringLiteral("A:1"), name);
-        QVERIFY2(listText(main->doneShow) == QStringLiteral("B:1"), name);
+        QVERIFY2(listText(ui(main).todoShow) == QStringLiteral("A:1"), name);
+        QVERIFY2(listText(ui(main).doneShow) == QStringLiteral("B:1"), name);
         QVERIFY2(fx.readFile(QStringLiteral("default.xml")) == before, name);
     }
 }
@@ -668,14 +668,14 @@ void MainwinListsCommandsTest::menuItems_clickTheirButtons()
     MainWindowFixture fx;
     TfrmMain *main = fx.start();
     const std::pair<QAction *, QToolButton *> bindings[] = {
-        {main->mNew, main->spAdd},           {main->mModify, main->spModify},
-        {main->mDone, main->spDone},         {main->mDelete, main->spDelete},
-        {main->mRestore, main->spUndo},      {main->mProp, main->spShow},
-        {main->mDoneDelete, main->spDelDone}};
+        {ui(main).mNew, ui(main).spAdd},           {ui(main).mModify, ui(main).spModify},
+        {ui(main).mDone, ui(main).spDone},         {ui(main).mDelete, ui(main).spDelete},
+        {ui(main).mRestore, ui(main).spUndo},      {ui(main).mProp, ui(main).spShow},
+        {ui(main).mDoneDelete, ui(main).spDelDone}};
     for (const auto &[item, button] : bindings) {
         QSignalSpy clicked(button, &QToolButton::clicked);
-        if (item == main->mNew)
-            whenEditor([](TfrmDetail *editor) { editor->bCancel->click(); });
+        if (item == ui(main).mNew)
+            whenEditor([](TfrmDetail *editor) { ui(editor).bCancel->click(); });
         item->trigger();
         QVERIFY2(clicked.count() == 1, qPrintable(item->text()));
     }
@@ -713,21 +713,23 @@ void MainwinListsCommandsTest::rightPress_showsTaskLines()
     fx.writeFile(QStringLiteral("default.xml"), taskXml({Item(1, "other"), task}));
     TfrmMain *main = fx.start();
     showWindow(main);
-    TaskListView *list = main->todoShow;
+    TaskListView *list = ui(main).todoShow;
     select(list, 0);
-    main->SetTaskCommandsEnabled(false);
+    // A right press on the empty space below the tasks disables the task commands first.
+    rightPress(list, QPoint(5, list->viewport()->height() - 2));
+    QVERIFY(!ui(main).mModify->isEnabled());
 
     rightPress(list, nodeCenter(list, 1));
 
     QCOMPARE(list->selectedNode(), list->nodeAt(1));
-    for (QAction *command : {main->mNew, main->mModify, main->mDone, main->mDelete})
+    for (QAction *command : {ui(main).mNew, ui(main).mModify, ui(main).mDone, ui(main).mDelete})
         QVERIFY(command->isEnabled());
     // As shown: a single "&" would be taken as an access key and vanish.
-    QCOMPARE(menuTail(main->pmRight, 5), lines);
-    for (QAction *line : main->pmRight->actions().mid(5))
+    QCOMPARE(menuTail(ui(main).pmRight, 5), lines);
+    for (QAction *line : ui(main).pmRight->actions().mid(5))
         QVERIFY(line->isEnabled());
     // The other list's menu is not touched.
-    QCOMPARE(main->pmDone->actions().size(), 4);
+    QCOMPARE(ui(main).pmDone->actions().size(), 4);
 }
 
 void MainwinListsCommandsTest::menus_followTheLastRightPress()
@@ -738,46 +740,46 @@ void MainwinListsCommandsTest::menus_followTheLastRightPress()
                           Item(3, "C").doneAt(46001).comment("c1")}));
     TfrmMain *main = fx.start();
     showWindow(main);
-    TaskListView *todo = main->todoShow;
+    TaskListView *todo = ui(main).todoShow;
     const QStringList bLines{QStringLiteral("==== Description ===="), QStringLiteral("b1")};
 
     // A second task's press replaces the first one's lines.
     rightPress(todo, nodeCenter(todo, 0));
     rightPress(todo, nodeCenter(todo, 1));
-    QCOMPARE(menuTail(main->pmRight, 5), bLines);
+    QCOMPARE(menuTail(ui(main).pmRight, 5), bLines);
     QCOMPARE(todo->selectedNode(), todo->nodeAt(1));
 
     // A left click selects, but leaves the menu as it was.
     QTest::mouseClick(todo->viewport(), Qt::LeftButton, {}, nodeCenter(todo, 0));
     QCOMPARE(todo->selectedNode(), todo->nodeAt(0));
-    QCOMPARE(menuTail(main->pmRight, 5), bLines);
-    QVERIFY(main->mModify->isEnabled());
+    QCOMPARE(menuTail(ui(main).pmRight, 5), bLines);
+    QVERIFY(ui(main).mModify->isEnabled());
 
     // Empty space: only New stays enabled, no lines, the selection stays.
     rightPress(todo, emptySpace(todo));
-    QCOMPARE(main->pmRight->actions().size(), 5);
-    QVERIFY(main->mNew->isEnabled());
-    for (QAction *command : {main->mModify, main->mDone, main->mDelete})
+    QCOMPARE(ui(main).pmRight->actions().size(), 5);
+    QVERIFY(ui(main).mNew->isEnabled());
+    for (QAction *command : {ui(main).mModify, ui(main).mDone, ui(main).mDelete})
         QVERIFY(!command->isEnabled());
     QCOMPARE(todo->selectedNode(), todo->nodeAt(0));
 
     // The Done list works the same with its own menu and three commands.
-    main->PageControl1->setCurrentIndex(1);
-    TaskListView *done = main->doneShow;
+    ui(main).PageControl1->setCurrentIndex(1);
+    TaskListView *done = ui(main).doneShow;
     rightPress(done, nodeCenter(done, 0));
-    QCOMPARE(menuTail(main->pmDone, 4),
+    QCOMPARE(menuTail(ui(main).pmDone, 4),
              (QStringList{QStringLiteral("==== Description ===="), QStringLiteral("c1")}));
     QCOMPARE(done->selectedNode(), done->nodeAt(0));
-    for (QAction *command : {main->mRestore, main->mProp, main->mDoneDelete})
+    for (QAction *command : {ui(main).mRestore, ui(main).mProp, ui(main).mDoneDelete})
         QVERIFY(command->isEnabled());
     rightPress(done, emptySpace(done));
-    QCOMPARE(main->pmDone->actions().size(), 4);
-    for (QAction *command : {main->mRestore, main->mProp, main->mDoneDelete})
+    QCOMPARE(ui(main).pmDone->actions().size(), 4);
+    for (QAction *command : {ui(main).mRestore, ui(main).mProp, ui(main).mDoneDelete})
         QVERIFY(!command->isEnabled());
     QCOMPARE(done->selectedNode(), done->nodeAt(0));
     // The Todo menu kept its state.
-    QCOMPARE(main->pmRight->actions().size(), 5);
-    QVERIFY(!main->mModify->isEnabled());
+    QCOMPARE(ui(main).pmRight->actions().size(), 5);
+    QVERIFY(!ui(main).mModify->isEnabled());
 }
 
 QTEST_MAIN(MainwinListsCommandsTest)

@@ -52,10 +52,11 @@ TaskRecord storedTask(const MainWindowFixture &f, qint32 sid)
 struct Window {
     explicit Window(MainWindowFixture &fixture) : f(fixture), main(f.start())
     {
-        main->SoundFile = QStringLiteral("bell.wav");
+        changeReminderOptions(
+            main, [&](ReminderOptions &o) { o.SoundFile = QStringLiteral("bell.wav"); });
         main->SetTitleColor(Red);
         main->SetTitleBackground(Green);
-        QObject::connect(main->frmDetail, &QDialog::finished, main,
+        QObject::connect(ui(main).frmDetail, &QDialog::finished, main,
                          [this](int result) { results.append(result); });
     }
     // Adds an armed task due `ms` milliseconds from now (negative: already due).
@@ -64,7 +65,7 @@ struct Window {
         main->AddTask(
             MainWindowFixture::task(sid, "Call", true, DateTimeToNumber(f.now) + ms * OneMs));
     }
-    int image(qint32 sid) const { return main->todoShow->firstNode(sid)->imageIndex(); }
+    int image(qint32 sid) const { return int(ui(main).todoShow->firstNode(sid)->picture()); }
 
     MainWindowFixture &f;
     TfrmMain *main;
@@ -149,35 +150,35 @@ void MainwinRemindersTest::watchAndUnwatch_switchAlarmTimer()
     MainWindowFixture f;
     Window w(f);
     TfrmMain *m = w.main;
-    QCOMPARE(m->tmAlarm->interval(), 400);
-    QCOMPARE(m->tmTodoItemFlash->interval(), 700);
-    QVERIFY(!m->tmAlarm->isActive());
-    QVERIFY(!m->tmTodoItemFlash->isActive());
+    QCOMPARE(ui(m).tmAlarm->interval(), 400);
+    QCOMPARE(ui(m).tmTodoItemFlash->interval(), 700);
+    QVERIFY(!ui(m).tmAlarm->isActive());
+    QVERIFY(!ui(m).tmTodoItemFlash->isActive());
 
     m->AddTask(MainWindowFixture::task(1, "Unarmed"));
-    QVERIFY(m->WatchedIds.isEmpty());
-    QVERIFY(!m->tmAlarm->isActive());
+    QVERIFY(m->watchedIds().isEmpty());
+    QVERIFY(!ui(m).tmAlarm->isActive());
 
     w.addArmed(2, 60000);
-    QCOMPARE(m->WatchedIds.texts(), texts({"2"}));
-    QVERIFY(m->tmAlarm->isActive());
+    QCOMPARE(m->watchedIds().texts(), texts({"2"}));
+    QVERIFY(ui(m).tmAlarm->isActive());
 
     // A SID already listed leaves the timer alone.
-    m->tmAlarm->stop();
+    ui(m).tmAlarm->stop();
     m->WatchTask(2);
-    QVERIFY(!m->tmAlarm->isActive());
+    QVERIFY(!ui(m).tmAlarm->isActive());
     m->WatchTask(3);
-    QCOMPARE(m->WatchedIds.texts(), texts({"2", "3"}));
-    QVERIFY(m->tmAlarm->isActive());
+    QCOMPARE(m->watchedIds().texts(), texts({"2", "3"}));
+    QVERIFY(ui(m).tmAlarm->isActive());
 
     m->MarkDone(2);
-    QCOMPARE(m->WatchedIds.texts(), texts({"3"}));
-    QVERIFY(m->tmAlarm->isActive());
+    QCOMPARE(m->watchedIds().texts(), texts({"3"}));
+    QVERIFY(ui(m).tmAlarm->isActive());
     m->UnwatchTask(42); // not listed: the timer stays while something is watched
-    QVERIFY(m->tmAlarm->isActive());
+    QVERIFY(ui(m).tmAlarm->isActive());
     m->UnwatchTask(3);
-    QVERIFY(m->WatchedIds.isEmpty());
-    QVERIFY(!m->tmAlarm->isActive());
+    QVERIFY(m->watchedIds().isEmpty());
+    QVERIFY(!ui(m).tmAlarm->isActive());
 }
 
 void MainwinRemindersTest::dueOnlyStrictlyAfterAlarmTime_ringsOnce()
@@ -185,28 +186,28 @@ void MainwinRemindersTest::dueOnlyStrictlyAfterAlarmTime_ringsOnce()
     MainWindowFixture f;
     Window w(f);
     TfrmMain *m = w.main;
-    m->PopupWindow = false;
+    changeReminderOptions(m, [&](ReminderOptions &o) { o.PopupWindow = false; });
     w.addArmed(1, 0);
 
-    m->tmAlarmTimer();
+    fire(ui(m).tmAlarm);
     QVERIFY(!m->IsRinging(1));
-    QVERIFY(!m->tmTodoItemFlash->isActive());
-    QCOMPARE(m->BarText, QStringLiteral("Karvel"));
+    QVERIFY(!ui(m).tmTodoItemFlash->isActive());
+    QCOMPARE(m->barText(), QStringLiteral("Karvel"));
 
     f.advance(1);
-    m->tmAlarmTimer();
+    fire(ui(m).tmAlarm);
     QVERIFY(m->IsRinging(1));
-    QCOMPARE(m->RingingIds.texts(), texts({"1"}));
-    QVERIFY(m->tmTodoItemFlash->isActive());
-    QCOMPARE(m->BarText, Busy);
+    QCOMPARE(m->ringingIds().texts(), texts({"1"}));
+    QVERIFY(ui(m).tmTodoItemFlash->isActive());
+    QCOMPARE(m->barText(), Busy);
     QCOMPARE(f.sound.played, QStringList{QStringLiteral("bell.wav")});
 
     for (int i = 0; i < 5; ++i) {
         f.advance(400);
-        m->tmAlarmTimer();
+        fire(ui(m).tmAlarm);
     }
     QCOMPARE(f.sound.played.size(), 1);
-    QCOMPARE(m->RingingIds.texts(), texts({"1"}));
+    QCOMPARE(m->ringingIds().texts(), texts({"1"}));
     QVERIFY(w.results.isEmpty());
 }
 
@@ -228,26 +229,26 @@ void MainwinRemindersTest::ringing_followsReminderOptions()
     MainWindowFixture f;
     Window w(f);
     TfrmMain *m = w.main;
-    m->PlaySound = playSound;
-    m->PopupWindow = popup;
+    changeReminderOptions(m, [&](ReminderOptions &o) { o.PlaySound = playSound; });
+    changeReminderOptions(m, [&](ReminderOptions &o) { o.PopupWindow = popup; });
     w.addArmed(1, -1000);
 
     QString barDuringDialog;
     if (popup)
         onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
-            barDuringDialog = m->BarText;
+            barDuringDialog = m->barText();
             d->done(2);
         });
-    m->tmAlarmTimer();
+    fire(ui(m).tmAlarm);
 
     QCOMPARE(w.results, popup ? QList<int>{2} : QList<int>{});
     if (popup)
         QCOMPARE(barDuringDialog, Busy);
     QCOMPARE(f.sound.played.size(), playSound ? 1 : 0);
     QVERIFY(m->IsRinging(1));
-    QCOMPARE(m->BarText, Busy);
-    QVERIFY(m->tmTodoItemFlash->isActive());
-    QVERIFY(m->tmAlarm->isActive());
+    QCOMPARE(m->barText(), Busy);
+    QVERIFY(ui(m).tmTodoItemFlash->isActive());
+    QVERIFY(ui(m).tmAlarm->isActive());
 }
 
 void MainwinRemindersTest::flashTick_alternatesIconsAndBarColour()
@@ -255,44 +256,45 @@ void MainwinRemindersTest::flashTick_alternatesIconsAndBarColour()
     MainWindowFixture f;
     Window w(f);
     TfrmMain *m = w.main;
-    m->PopupWindow = false;
+    changeReminderOptions(m, [&](ReminderOptions &o) { o.PopupWindow = false; });
     w.addArmed(1, -1000);
     m->AddTask(MainWindowFixture::task(2, "Quiet"));
-    m->tmAlarmTimer();
+    fire(ui(m).tmAlarm);
     QCOMPARE(w.image(1), 0);
 
-    // Phase 0 shows the ringing picture and hides the bar text in the bar's colour.
-    QCOMPARE(m->FlashPhase, quint8(0));
-    m->tmTodoItemFlashTimer();
-    QCOMPARE(m->FlashPhase, quint8(1));
+    // The first phase blanks the ringing picture and hides the bar text in the bar's colour.
+    fire(ui(m).tmTodoItemFlash);
     QCOMPARE(w.image(1), 2);
     QCOMPARE(w.image(2), 1); // not ringing: untouched
     QCOMPARE(m->barTextColor(), Green);
-    m->tmTodoItemFlashTimer();
-    QCOMPARE(m->FlashPhase, quint8(0));
+    fire(ui(m).tmTodoItemFlash);
     QCOMPARE(w.image(1), 0);
     QCOMPARE(m->barTextColor(), Red);
-    m->tmTodoItemFlashTimer();
+    fire(ui(m).tmTodoItemFlash);
     QCOMPARE(w.image(1), 2);
     QCOMPARE(m->barTextColor(), Green);
 
     // Title flashing off: the icons go on blinking, the bar colour stays as it is (here the
     // bar's own colour) until the ringing ends.
-    m->FlashTitle = false;
-    m->tmTodoItemFlashTimer();
+    changeReminderOptions(m, [&](ReminderOptions &o) { o.FlashTitle = false; });
+    fire(ui(m).tmTodoItemFlash);
     QCOMPARE(w.image(1), 0);
     QCOMPARE(m->barTextColor(), Green);
-    m->tmTodoItemFlashTimer();
+    fire(ui(m).tmTodoItemFlash);
     QCOMPARE(w.image(1), 2);
     QCOMPARE(m->barTextColor(), Green);
 
     m->StopRinging(1);
     QCOMPARE(w.image(1), 0);
     QCOMPARE(m->barTextColor(), Red);
-    QCOMPARE(m->BarText, QStringLiteral("Karvel"));
-    QVERIFY(!m->tmTodoItemFlash->isActive());
-    // The phase is not reset when ringing ends.
-    QCOMPARE(m->FlashPhase, quint8(1));
+    QCOMPARE(m->barText(), QStringLiteral("Karvel"));
+    QVERIFY(!ui(m).tmTodoItemFlash->isActive());
+    // The phase is not reset when ringing ends: the next ring's first tick shows the picture.
+    m->StartRinging(1);
+    fire(ui(m).tmTodoItemFlash);
+    QCOMPARE(w.image(1), 0);
+    fire(ui(m).tmTodoItemFlash);
+    QCOMPARE(w.image(1), 2);
 }
 
 void MainwinRemindersTest::sameTick_tenRingsBeforeNine_dialogsOneAfterAnother()
@@ -302,7 +304,7 @@ void MainwinRemindersTest::sameTick_tenRingsBeforeNine_dialogsOneAfterAnother()
     TfrmMain *m = w.main;
     w.addArmed(9, -1000);
     w.addArmed(10, -1000);
-    QCOMPARE(m->WatchedIds.texts(), texts({"10", "9"}));
+    QCOMPARE(m->watchedIds().texts(), texts({"10", "9"}));
 
     struct Seen {
         qint32 sid;
@@ -311,17 +313,17 @@ void MainwinRemindersTest::sameTick_tenRingsBeforeNine_dialogsOneAfterAnother()
     };
     QList<Seen> seen;
     const auto record = [&](TfrmDetail *d) {
-        seen.append({d->EditedTask.SID, m->RingingIds.texts(), m->tmAlarm->isActive()});
+        seen.append({d->EditedTask.SID, m->ringingIds().texts(), ui(m).tmAlarm->isActive()});
     };
     onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
         record(d);
         onModal<TfrmDetail>(m, [&](TfrmDetail *second) {
             record(second);
-            second->bKeep->click();
+            ui(second).bKeep->click();
         });
         d->close();
     });
-    m->tmAlarmTimer();
+    fire(ui(m).tmAlarm);
 
     QCOMPARE(seen.size(), 2);
     QCOMPARE(seen[0].sid, 10);
@@ -331,9 +333,9 @@ void MainwinRemindersTest::sameTick_tenRingsBeforeNine_dialogsOneAfterAnother()
     QVERIFY(!seen[0].alarmActive);
     QVERIFY(!seen[1].alarmActive);
     QCOMPARE(w.results, (QList<int>{2, 4}));
-    QCOMPARE(m->RingingIds.texts(), texts({"10"}));
+    QCOMPARE(m->ringingIds().texts(), texts({"10"}));
     QCOMPARE(f.sound.played.size(), 2);
-    QVERIFY(m->tmAlarm->isActive());
+    QVERIFY(ui(m).tmAlarm->isActive());
 }
 
 void MainwinRemindersTest::answers_changeListsTimersAndFile_data()
@@ -380,30 +382,30 @@ void MainwinRemindersTest::answers_changeListsTimersAndFile()
     bool alarmActiveDuring = true;
     QString caption;
     onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
-        alarmActiveDuring = m->tmAlarm->isActive();
+        alarmActiveDuring = ui(m).tmAlarm->isActive();
         caption = d->windowTitle();
         d->findChild<QPushButton *>(button)->click();
     });
-    m->tmAlarmTimer();
+    fire(ui(m).tmAlarm);
 
     QCOMPARE(w.results, QList<int>{result});
     QCOMPARE(caption, QStringLiteral("Remind"));
     QVERIFY(!alarmActiveDuring);
-    QVERIFY(m->tmAlarm->isActive());
-    QVERIFY(m->RingingIds.isEmpty());
-    QVERIFY(!m->tmTodoItemFlash->isActive());
-    QCOMPARE(m->BarText, QStringLiteral("Karvel"));
+    QVERIFY(ui(m).tmAlarm->isActive());
+    QVERIFY(m->ringingIds().isEmpty());
+    QVERIFY(!ui(m).tmTodoItemFlash->isActive());
+    QCOMPARE(m->barText(), QStringLiteral("Karvel"));
     QCOMPARE(m->barTextColor(), Red);
-    QCOMPARE(m->WatchedIds.contains(1), watched);
-    QCOMPARE(m->todoShow->firstNode(1) != nullptr, inTodo);
-    QCOMPARE(m->doneShow->firstNode(1) != nullptr, inDone);
+    QCOMPARE(m->watchedIds().contains(1), watched);
+    QCOMPARE(ui(m).todoShow->firstNode(1) != nullptr, inTodo);
+    QCOMPARE(ui(m).doneShow->firstNode(1) != nullptr, inDone);
     if (inTodo)
         QCOMPARE(w.image(1), storedAlarm ? 0 : 1);
 
     // Nothing rings again before a new due time passes.
     f.advance(30000);
-    m->tmAlarmTimer();
-    QVERIFY(m->RingingIds.isEmpty());
+    fire(ui(m).tmAlarm);
+    QVERIFY(m->ringingIds().isEmpty());
     QCOMPARE(f.sound.played.size(), 1);
     QCOMPARE(w.results.size(), 1);
 
@@ -427,27 +429,27 @@ void MainwinRemindersTest::remindAgain_ringsAfterIntervalAndKeepsChoice()
 
     QString offered;
     onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
-        offered = d->cbTimes->currentText();
-        d->bRemind->click();
+        offered = ui(d).cbTimes->currentText();
+        ui(d).bRemind->click();
     });
-    m->tmAlarmTimer();
+    fire(ui(m).tmAlarm);
     QCOMPARE(offered, QStringLiteral("1 Minute"));
-    const double snoozedTo = m->todoShow->firstNode(1)->record().AlarmTime;
+    const double snoozedTo = ui(m).todoShow->firstNode(1)->record().AlarmTime;
     QVERIFY(qAbs(snoozedTo - (DateTimeToNumber(f.now) + 1.0 / 1440)) < OneMs);
 
     f.advance(60000 - 1);
-    m->tmAlarmTimer();
+    fire(ui(m).tmAlarm);
     QVERIFY(!m->IsRinging(1));
     QCOMPARE(w.results.size(), 1);
 
     // Rings again in full: sound, bar message and dialog. This time snooze for an hour.
     f.advance(2);
     onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
-        offered = d->cbTimes->currentText();
-        d->cbTimes->setCurrentIndex(d->cbTimes->findText(QStringLiteral("1 Hour")));
-        d->bRemind->click();
+        offered = ui(d).cbTimes->currentText();
+        ui(d).cbTimes->setCurrentIndex(ui(d).cbTimes->findText(QStringLiteral("1 Hour")));
+        ui(d).bRemind->click();
     });
-    m->tmAlarmTimer();
+    fire(ui(m).tmAlarm);
     QCOMPARE(w.results, (QList<int>{6, 6}));
     QCOMPARE(offered, QStringLiteral("1 Minute"));
     QCOMPARE(f.sound.played.size(), 2);
@@ -456,11 +458,11 @@ void MainwinRemindersTest::remindAgain_ringsAfterIntervalAndKeepsChoice()
     f.advance(3600000 + 1);
     bool busyDuring = false;
     onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
-        offered = d->cbTimes->currentText();
-        busyDuring = m->BarText == Busy;
+        offered = ui(d).cbTimes->currentText();
+        busyDuring = m->barText() == Busy;
         d->done(2);
     });
-    m->tmAlarmTimer();
+    fire(ui(m).tmAlarm);
     QCOMPARE(offered, QStringLiteral("1 Hour"));
     QVERIFY(busyDuring);
     QCOMPARE(f.sound.played.size(), 3);
@@ -475,21 +477,21 @@ void MainwinRemindersTest::closeBox_keepsRingingSavesNothing_noReopen()
     const QByteArray before = f.readFile(QStringLiteral("default.xml"));
 
     onModal<TfrmDetail>(m, [](TfrmDetail *d) { d->close(); });
-    m->tmAlarmTimer();
+    fire(ui(m).tmAlarm);
     QCOMPARE(w.results, QList<int>{2});
     QVERIFY(m->IsRinging(1));
-    QVERIFY(m->tmTodoItemFlash->isActive());
-    QVERIFY(m->tmAlarm->isActive());
-    QCOMPARE(m->BarText, Busy);
+    QVERIFY(ui(m).tmTodoItemFlash->isActive());
+    QVERIFY(ui(m).tmAlarm->isActive());
+    QCOMPARE(m->barText(), Busy);
 
     for (int i = 0; i < 3; ++i) {
         f.advance(400);
-        m->tmAlarmTimer();
+        fire(ui(m).tmAlarm);
     }
     QCOMPARE(w.results.size(), 1);
     QCOMPARE(f.sound.played.size(), 1);
     QCOMPARE(f.readFile(QStringLiteral("default.xml")), before);
-    QVERIFY(m->todoShow->firstNode(1)->record().Alarm);
+    QVERIFY(ui(m).todoShow->firstNode(1)->record().Alarm);
 }
 
 // A task falling due while the editor is open for New rings without its dialog; Modify then
@@ -505,32 +507,32 @@ void MainwinRemindersTest::editorOpen_ringsWithoutDialog_modifyAnswersIt()
     int modeInside = -1;
     onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
         f.advance(501);
-        m->tmAlarmTimer();
+        fire(ui(m).tmAlarm);
         ringingInside = m->IsRinging(1);
-        alarmActiveInside = m->tmAlarm->isActive();
+        alarmActiveInside = ui(m).tmAlarm->isActive();
         modeInside = d->OpenMode;
-        d->bCancel->click();
+        ui(d).bCancel->click();
     });
-    m->spAddClick();
+    ui(m).spAdd->click();
     QCOMPARE(w.results, QList<int>{2}); // the editor only: no reminder dialog
     QVERIFY(ringingInside);
     QVERIFY(alarmActiveInside);
     QCOMPARE(modeInside, 0);
     QCOMPARE(f.sound.played.size(), 1);
-    QCOMPARE(m->BarText, Busy);
+    QCOMPARE(m->barText(), Busy);
 
     // Not offered again automatically.
-    m->tmAlarmTimer();
+    fire(ui(m).tmAlarm);
     QCOMPARE(w.results.size(), 1);
 
-    m->todoShow->firstNode(1)->setSelected(true);
+    ui(m).todoShow->firstNode(1)->setSelected(true);
     QString caption;
     onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
         modeInside = d->OpenMode;
         caption = d->windowTitle();
-        d->bKeep->click();
+        ui(d).bKeep->click();
     });
-    m->spModifyClick();
+    ui(m).spModify->click();
     QCOMPARE(modeInside, 5);
     QCOMPARE(caption, QStringLiteral("Remind"));
     QCOMPARE(w.results, (QList<int>{2, 4}));
@@ -551,33 +553,33 @@ void MainwinRemindersTest::deleteRingingTask()
     MainWindowFixture f;
     Window w(f);
     TfrmMain *m = w.main;
-    m->PopupWindow = false;
+    changeReminderOptions(m, [&](ReminderOptions &o) { o.PopupWindow = false; });
     w.addArmed(1, -1000);
-    m->tmAlarmTimer();
+    fire(ui(m).tmAlarm);
     QVERIFY(m->IsRinging(1));
-    m->tmTodoItemFlashTimer(); // icon on its ringing picture, bar text in the bar colour
+    fire(ui(m).tmTodoItemFlash); // icon on its ringing picture, bar text in the bar colour
 
-    m->todoShow->firstNode(1)->setSelected(true);
+    ui(m).todoShow->firstNode(1)->setSelected(true);
     QString question;
     MainWindowFixture::answerMessageBox(yes ? QMessageBox::Yes : QMessageBox::No, &question);
-    m->spDeleteClick();
+    ui(m).spDelete->click();
     QCOMPARE(question, QStringLiteral("Are you sure you want to delete the item?"));
 
     QCOMPARE(m->IsRinging(1), !yes);
-    QCOMPARE(m->todoShow->firstNode(1) == nullptr, yes);
+    QCOMPARE(ui(m).todoShow->firstNode(1) == nullptr, yes);
     QCOMPARE(storedTask(f, 1).SID, yes ? 0 : 1);
-    QCOMPARE(m->WatchedIds.texts(), texts({"1"}));
-    QCOMPARE(m->tmTodoItemFlash->isActive(), !yes);
-    QCOMPARE(m->BarText, yes ? QStringLiteral("Karvel") : Busy);
+    QCOMPARE(m->watchedIds().texts(), texts({"1"}));
+    QCOMPARE(ui(m).tmTodoItemFlash->isActive(), !yes);
+    QCOMPARE(m->barText(), yes ? QStringLiteral("Karvel") : Busy);
     QCOMPARE(m->barTextColor(), yes ? Red : Green);
 
     // The watched SID without its node is skipped from now on.
     f.advance(400);
-    m->tmAlarmTimer();
-    m->tmTodoItemFlashTimer();
+    fire(ui(m).tmAlarm);
+    fire(ui(m).tmTodoItemFlash);
     QCOMPARE(m->IsRinging(1), !yes);
     QCOMPARE(f.sound.played.size(), 1);
-    QVERIFY(m->tmAlarm->isActive());
+    QVERIFY(ui(m).tmAlarm->isActive());
 }
 
 // Done on one of two ringing tasks: it stops at once while the other goes on; after the last
@@ -587,30 +589,30 @@ void MainwinRemindersTest::doneRingingTasks_calmBarAfterLast()
     MainWindowFixture f;
     Window w(f);
     TfrmMain *m = w.main;
-    m->PopupWindow = false;
+    changeReminderOptions(m, [&](ReminderOptions &o) { o.PopupWindow = false; });
     w.addArmed(1, -1000);
     w.addArmed(2, -1000);
-    m->tmAlarmTimer();
-    QCOMPARE(m->RingingIds.texts(), texts({"1", "2"}));
-    m->tmTodoItemFlashTimer();
+    fire(ui(m).tmAlarm);
+    QCOMPARE(m->ringingIds().texts(), texts({"1", "2"}));
+    fire(ui(m).tmTodoItemFlash);
 
-    m->todoShow->firstNode(1)->setSelected(true);
-    m->spDoneClick();
-    QCOMPARE(m->RingingIds.texts(), texts({"2"}));
-    QCOMPARE(m->WatchedIds.texts(), texts({"2"}));
-    QCOMPARE(m->doneShow->firstNode(1)->imageIndex(), 1);
-    QCOMPARE(m->BarText, Busy);
-    QVERIFY(m->tmTodoItemFlash->isActive());
-    QVERIFY(m->tmAlarm->isActive());
+    ui(m).todoShow->firstNode(1)->setSelected(true);
+    ui(m).spDone->click();
+    QCOMPARE(m->ringingIds().texts(), texts({"2"}));
+    QCOMPARE(m->watchedIds().texts(), texts({"2"}));
+    QCOMPARE(ui(m).doneShow->firstNode(1)->picture(), ListPicture::NotArmed);
+    QCOMPARE(m->barText(), Busy);
+    QVERIFY(ui(m).tmTodoItemFlash->isActive());
+    QVERIFY(ui(m).tmAlarm->isActive());
 
-    m->todoShow->firstNode(2)->setSelected(true);
-    m->spDoneClick();
-    QVERIFY(m->RingingIds.isEmpty());
-    QVERIFY(m->WatchedIds.isEmpty());
-    QCOMPARE(m->BarText, QStringLiteral("Karvel"));
+    ui(m).todoShow->firstNode(2)->setSelected(true);
+    ui(m).spDone->click();
+    QVERIFY(m->ringingIds().isEmpty());
+    QVERIFY(m->watchedIds().isEmpty());
+    QCOMPARE(m->barText(), QStringLiteral("Karvel"));
     QCOMPARE(m->barTextColor(), Red);
-    QVERIFY(!m->tmTodoItemFlash->isActive());
-    QVERIFY(!m->tmAlarm->isActive());
+    QVERIFY(!ui(m).tmTodoItemFlash->isActive());
+    QVERIFY(!ui(m).tmAlarm->isActive());
     QVERIFY(!storedTask(f, 2).Alarm);
     QVERIFY(storedTask(f, 2).DoneTime > 0.5);
 }
@@ -635,14 +637,14 @@ void MainwinRemindersTest::startUp_watchesSortedAndRingsOverdue()
     f.advance(3600000); // the program was closed for an hour
 
     TfrmMain *m = f.start();
-    m->PopupWindow = false;
-    QCOMPARE(m->WatchedIds.texts(), texts({"1", "10", "11", "12", "2", "4", "6", "7", "8", "9"}));
-    QVERIFY(m->tmAlarm->isActive());
-    QVERIFY(m->RingingIds.isEmpty());
-    QCOMPARE(m->MaxSid, 12);
+    changeReminderOptions(m, [&](ReminderOptions &o) { o.PopupWindow = false; });
+    QCOMPARE(m->watchedIds().texts(), texts({"1", "10", "11", "12", "2", "4", "6", "7", "8", "9"}));
+    QVERIFY(ui(m).tmAlarm->isActive());
+    QVERIFY(m->ringingIds().isEmpty());
+    QCOMPARE(m->maxSid(), 12);
 
-    m->tmAlarmTimer();
-    QCOMPARE(m->RingingIds.texts(), texts({"10", "9"}));
+    fire(ui(m).tmAlarm);
+    QCOMPARE(m->ringingIds().texts(), texts({"10", "9"}));
     QCOMPARE(f.sound.played.size(), 2);
 }
 

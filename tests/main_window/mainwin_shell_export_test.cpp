@@ -60,7 +60,7 @@ private Q_SLOTS:
     {
         MainWindowFixture fx;
         TfrmMain *main = fx.start();
-        const QList<QAction *> items = main->pmTray->actions();
+        const QList<QAction *> items = ui(main).pmTray->actions();
         const QStringList expected = {QStringLiteral("&New item"), QStringLiteral("Minimize"),
                                       QStringLiteral("Option"),    QString(),
                                       QStringLiteral("About"),     QLatin1String(HomePageAddress),
@@ -71,33 +71,33 @@ private Q_SLOTS:
             QCOMPARE(items.at(i)->isSeparator(), expected.at(i).isEmpty());
             QCOMPARE(items.at(i)->text(), expected.at(i));
         }
-        QCOMPARE(items.at(1), main->tmUpDown);
+        QCOMPARE(items.at(1), ui(main).tmUpDown);
 
         main->SetRolledUp(true);
-        Q_EMIT main->pmTray->aboutToShow();
-        QCOMPARE(main->tmUpDown->text(), QStringLiteral("Restore"));
+        Q_EMIT ui(main).pmTray->aboutToShow();
+        QCOMPARE(ui(main).tmUpDown->text(), QStringLiteral("Restore"));
         main->SetRolledUp(false);
-        Q_EMIT main->pmTray->aboutToShow();
-        QCOMPARE(main->tmUpDown->text(), QStringLiteral("Minimize"));
+        Q_EMIT ui(main).pmTray->aboutToShow();
+        QCOMPARE(ui(main).tmUpDown->text(), QStringLiteral("Minimize"));
 
         // The address item does nothing at all.
-        main->tmVisit->trigger();
+        ui(main).tmVisit->trigger();
         QApplication::processEvents();
         QVERIFY(fx.opener.opened.isEmpty());
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(!main->RolledUp);
+        QVERIFY(!main->rolledUp());
     }
 
     void trayIcon_showsTipUntilRemoved()
     {
         MainWindowFixture fx;
         TfrmMain *main = fx.start();
-        QVERIFY(main->trayIcon);
-        QVERIFY(main->trayIcon->isVisible());
-        QCOMPARE(main->trayIcon->toolTip(), QStringLiteral("Karvel"));
-        QCOMPARE(main->trayIcon->contextMenu(), main->pmTray);
+        QVERIFY(ui(main).trayIcon);
+        QVERIFY(ui(main).trayIcon->isVisible());
+        QCOMPARE(ui(main).trayIcon->toolTip(), QStringLiteral("Karvel"));
+        QCOMPARE(ui(main).trayIcon->contextMenu(), ui(main).pmTray);
         main->RemoveTrayIcon();
-        QVERIFY(!main->trayIcon->isVisible());
+        QVERIFY(!ui(main).trayIcon->isVisible());
     }
 
     // Each dialog item does nothing while its own dialog shows; "Option" still opens the
@@ -106,45 +106,45 @@ private Q_SLOTS:
     {
         MainWindowFixture fx;
         TfrmMain *main = fx.start();
-        QWidget *detail = main->frmDetail;
-        QWidget *option = main->frmOption;
-        QWidget *about = main->frmAbout;
-        QSignalSpy newClicks(main->spAdd, &QToolButton::clicked);
-        QSignalSpy optionClicks(main->spOptions, &QToolButton::clicked);
-        QSignalSpy aboutClicks(main->spAbout, &QToolButton::clicked);
+        QWidget *detail = ui(main).frmDetail;
+        QWidget *option = ui(main).frmOption;
+        QWidget *about = ui(main).frmAbout;
+        QSignalSpy newClicks(ui(main).spAdd, &QToolButton::clicked);
+        QSignalSpy optionClicks(ui(main).spOptions, &QToolButton::clicked);
+        QSignalSpy aboutClicks(ui(main).spAbout, &QToolButton::clicked);
 
         // "&New item" over the editor; then "Option" over it opens the options dialog.
         bool optionShown = false;
         whenShowing(detail, [&] {
-            main->tmNew->trigger();
+            ui(main).tmNew->trigger();
             QCOMPARE(QApplication::activeModalWidget(), detail);
             whenShowing(option, [&] {
                 optionShown = true;
-                optionButton(main->frmOption, "bCancel")->click();
+                optionButton(ui(main).frmOption, "bCancel")->click();
             });
-            main->tmOption->trigger();
-            main->frmDetail->bCancel->click();
+            ui(main).tmOption->trigger();
+            ui(ui(main).frmDetail).bCancel->click();
         });
-        main->tmNew->trigger();
+        ui(main).tmNew->trigger();
         QCOMPARE(newClicks.count(), 1);
         QVERIFY(optionShown);
         QCOMPARE(optionClicks.count(), 1);
-        QCOMPARE(main->todoShow->count(), 0);
+        QCOMPARE(ui(main).todoShow->count(), 0);
 
         whenShowing(option, [&] {
-            main->tmOption->trigger();
+            ui(main).tmOption->trigger();
             QCOMPARE(QApplication::activeModalWidget(), option);
-            optionButton(main->frmOption, "bCancel")->click();
+            optionButton(ui(main).frmOption, "bCancel")->click();
         });
-        main->tmOption->trigger();
+        ui(main).tmOption->trigger();
         QCOMPARE(optionClicks.count(), 2);
 
         whenShowing(about, [&] {
-            main->About1->trigger();
+            ui(main).About1->trigger();
             QCOMPARE(QApplication::activeModalWidget(), about);
-            main->frmAbout->Button1Click();
+            child<QPushButton>(ui(main).frmAbout, "Button1")->click();
         });
-        main->About1->trigger();
+        ui(main).About1->trigger();
         QCOMPARE(aboutClicks.count(), 1);
         QVERIFY(!QApplication::activeModalWidget());
     }
@@ -165,17 +165,17 @@ private Q_SLOTS:
         QVERIFY(main->isVisible());
         const auto toggle = [&] {
             if (byMenu) {
-                Q_EMIT main->pmTray->aboutToShow();
-                main->tmUpDown->trigger();
+                Q_EMIT ui(main).pmTray->aboutToShow();
+                ui(main).tmUpDown->trigger();
             } else {
-                main->TrayDoubleClick();
+                Q_EMIT ui(main).trayIcon->activated(QSystemTrayIcon::DoubleClick);
             }
         };
         toggle();
-        QVERIFY(main->RolledUp);
+        QVERIFY(main->rolledUp());
         QVERIFY(!main->isVisible());
         toggle();
-        QVERIFY(!main->RolledUp);
+        QVERIFY(!main->rolledUp());
         QVERIFY(main->isVisible());
         QCOMPARE(main->height(), 420);
     }
@@ -200,12 +200,12 @@ private Q_SLOTS:
         MainWindowFixture fx;
         TfrmMain *main = fx.start(true);
         if (hidden) {
-            main->KeepBar = false;
+            main->setKeepBar(false);
             main->SetRolledUp(true);
             QVERIFY(!main->isVisible());
         }
         int quits = 0;
-        main->onQuit = [&quits] { ++quits; };
+        QObject::connect(main, &TfrmMain::quitConfirmed, [&quits] { ++quits; });
         bool savedBeforeQuestion = false;
         QString question;
         MainWindowFixture::whenModal([&](QWidget *w) {
@@ -217,14 +217,14 @@ private Q_SLOTS:
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
         if (byCloseButton)
-            main->SpeedButton2->click();
+            ui(main).SpeedButton2->click();
         else
-            main->Exit1->trigger();
+            ui(main).Exit1->trigger();
         QCOMPARE(question, QLatin1String(Msg::QuitQuestion));
         QVERIFY(savedBeforeQuestion);
         QCOMPARE(quits, yes ? 1 : 0);
         QCOMPARE(main->isVisible(), !yes && !hidden);
-        QCOMPARE(main->trayIcon->isVisible(), !yes);
+        QCOMPARE(ui(main).trayIcon->isVisible(), !yes);
     }
 
     void optionsCancel_stillReappliesAlwaysOnTop()
@@ -233,15 +233,15 @@ private Q_SLOTS:
         TfrmMain *main = fx.start();
         QVERIFY(main->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         // The flag and the window disagree; showing the options must put them in step.
-        main->AlwaysOnTop = false;
-        whenShowing(main->frmOption, [&] {
-            optionBox(main->frmOption, "cbKeepBar")->setChecked(false);
-            optionBox(main->frmOption, "cbLoad")->setChecked(true);
-            optionButton(main->frmOption, "bCancel")->click();
+        main->SetAlwaysOnTop(false);
+        whenShowing(ui(main).frmOption, [&] {
+            optionBox(ui(main).frmOption, "cbKeepBar")->setChecked(false);
+            optionBox(ui(main).frmOption, "cbLoad")->setChecked(true);
+            optionButton(ui(main).frmOption, "bCancel")->click();
         });
-        main->spOptions->click();
+        ui(main).spOptions->click();
         QVERIFY(!main->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QVERIFY(main->KeepBar);
+        QVERIFY(main->keepBar());
         QString run;
         fx.runValues.read(&run);
         QVERIFY(run.isEmpty());
@@ -254,17 +254,17 @@ private Q_SLOTS:
         TfrmMain *main = fx.start(true);
         main->SetRolledUp(true);
         QVERIFY(main->isVisible());
-        whenShowing(main->frmOption, [&] {
-            optionBox(main->frmOption, "cbKeepBar")->setChecked(false);
-            optionBox(main->frmOption, "cbLoad")->setChecked(true);
-            optionBox(main->frmOption, "cbMin")->setChecked(true);
-            optionBox(main->frmOption, "cbPlaySound")->setChecked(false);
-            optionButton(main->frmOption, "mOk")->click();
+        whenShowing(ui(main).frmOption, [&] {
+            optionBox(ui(main).frmOption, "cbKeepBar")->setChecked(false);
+            optionBox(ui(main).frmOption, "cbLoad")->setChecked(true);
+            optionBox(ui(main).frmOption, "cbMin")->setChecked(true);
+            optionBox(ui(main).frmOption, "cbPlaySound")->setChecked(false);
+            optionButton(ui(main).frmOption, "mOk")->click();
         });
-        main->spOptions->click();
+        ui(main).spOptions->click();
         QVERIFY(!main->isVisible());
-        QVERIFY(!main->KeepBar);
-        QVERIFY(!main->PlaySound);
+        QVERIFY(!main->keepBar());
+        QVERIFY(!main->reminderOptions().PlaySound);
         QString run;
         fx.runValues.read(&run);
         QCOMPARE(run, QLatin1Char('"') + AppPaths::executablePath() + QStringLiteral("\" MIN"));
@@ -278,13 +278,13 @@ private Q_SLOTS:
 
         // Next time the boxes come back ticked; unticking "Load" removes the entry.
         bool loadShown = false;
-        whenShowing(main->frmOption, [&] {
-            loadShown = optionBox(main->frmOption, "cbLoad")->isChecked() &&
-                        optionBox(main->frmOption, "cbMin")->isChecked();
-            optionBox(main->frmOption, "cbLoad")->setChecked(false);
-            optionButton(main->frmOption, "mOk")->click();
+        whenShowing(ui(main).frmOption, [&] {
+            loadShown = optionBox(ui(main).frmOption, "cbLoad")->isChecked() &&
+                        optionBox(ui(main).frmOption, "cbMin")->isChecked();
+            optionBox(ui(main).frmOption, "cbLoad")->setChecked(false);
+            optionButton(ui(main).frmOption, "mOk")->click();
         });
-        main->tmOption->trigger();
+        ui(main).tmOption->trigger();
         QVERIFY(loadShown);
         fx.runValues.read(&run);
         QVERIFY(run.isEmpty());
@@ -296,25 +296,25 @@ private Q_SLOTS:
         MainWindowFixture fx;
         TfrmMain *main = fx.start();
         // No help folder exists here: the page is handed over all the same, without a word.
-        main->spHelp->click();
-        main->Help1->trigger();
+        ui(main).spHelp->click();
+        ui(main).Help1->trigger();
         QApplication::processEvents();
         QVERIFY(!QApplication::activeModalWidget());
         const QString help = AppPaths::appDir() + QStringLiteral("help/help.htm");
         QCOMPARE(fx.opener.opened, QStringList({help, help}));
 
         fx.opener.opened.clear();
-        QTest::mouseClick(main->BrindleAd, Qt::LeftButton);
+        QTest::mouseClick(ui(main).BrindleAd, Qt::LeftButton);
         QCOMPARE(fx.opener.opened, QStringList{QLatin1String(HomePageAddress)});
 
         bool aboutShown = false;
-        whenShowing(main->frmAbout, [&] {
+        whenShowing(ui(main).frmAbout, [&] {
             aboutShown = true;
-            main->frmAbout->Button1Click();
+            child<QPushButton>(ui(main).frmAbout, "Button1")->click();
         });
-        main->spAbout->click();
+        ui(main).spAbout->click();
         QVERIFY(aboutShown);
-        QVERIFY(!main->frmAbout->isVisible());
+        QVERIFY(!ui(main).frmAbout->isVisible());
     }
 
     void minArgument_onlyFirstArgumentInAnyCase_data()
@@ -339,7 +339,7 @@ private Q_SLOTS:
         fx.writeFile(QStringLiteral("karvel.ini"), "[Window]\nHeight=400\nState=0\n");
         TfrmMain *main = fx.start();
         main->ApplyArguments(arguments);
-        QCOMPARE(main->RolledUp, rolled);
+        QCOMPARE(main->rolledUp(), rolled);
         main->SetRolledUp(false);
         QCOMPARE(main->height(), 400);
     }
@@ -350,7 +350,7 @@ private Q_SLOTS:
         fx.writeFile(QStringLiteral("karvel.ini"), "[Window]\nHeight=400\nState=1\n");
         TfrmMain *main = fx.start();
         main->ApplyArguments({QStringLiteral("karvel")});
-        QVERIFY(main->RolledUp);
+        QVERIFY(main->rolledUp());
         QVERIFY(main->isVisible()); // KeepBar defaults to on
     }
 
@@ -389,11 +389,11 @@ private Q_SLOTS:
         TaskRecord second = MainWindowFixture::task(3, "Apples", true, created + 1, done + 0.5);
         TaskRecord third = MainWindowFixture::task(5, "Middle", false, 0, done + 1);
         for (const TaskRecord &r : {first, second, third})
-            main->PutTaskNode(r);
+            main->AddTask(r);
         const QString out = fx.path(QStringLiteral("done.htm"));
-        main->askExportFileName = [out] { return out; };
+        fx.exportFileName = out;
 
-        main->spExportClick();
+        ui(main).spExport->click();
         const QByteArray page = fx.readFile(QStringLiteral("done.htm"));
         QVERIFY(page.startsWith("<!DOCTYPE html>\r\n"));
         QVERIFY(!page.contains("<!--LoopBegin-->"));
@@ -409,7 +409,10 @@ private Q_SLOTS:
         QVERIFY(page.contains("\r\n" + DateTimeText(done).toUtf8() + "\r\n"));
         QCOMPARE(page.count("\r\nNA\r\n"), 2);
         QCOMPARE(lastLine(page), QByteArray("</html>"));
-        QCOMPARE(main->lastExportFileName, out);
+        // The next export offers the same file again.
+        fx.exportFileName.clear();
+        ui(main).spExport->click();
+        QCOMPARE(fx.offeredExportNames, (QStringList{QString(), out}));
     }
 
     void export_templateProblems_data()
@@ -431,14 +434,14 @@ private Q_SLOTS:
         if (haveTemplate)
             fx.writeFile(QStringLiteral("Templet.htm"), templet);
         TfrmMain *main = fx.start();
-        main->PutTaskNode(MainWindowFixture::task(1, "Done one", false, 0, 46001));
+        main->AddTask(MainWindowFixture::task(1, "Done one", false, 0, 46001));
         const QString out = fx.path(QStringLiteral("out.htm"));
         fx.writeFile(QStringLiteral("out.htm"), "old content");
-        main->askExportFileName = [out] { return out; };
+        fx.exportFileName = out;
         QString shown;
         if (!message.isEmpty())
             MainWindowFixture::answerMessageBox(QMessageBox::Ok, &shown);
-        main->spExportClick();
+        ui(main).spExport->click();
         QApplication::processEvents();
         QCOMPARE(shown, message);
         QVERIFY(!QApplication::activeModalWidget());
@@ -451,14 +454,14 @@ private Q_SLOTS:
         MainWindowFixture fx;
         fx.writeFile(QStringLiteral("Templet.htm"), shippedTemplate());
         TfrmMain *main = fx.start();
-        main->askExportFileName = [] { return QString(); };
-        main->spExportClick();
+        fx.exportFileName.clear();
+        ui(main).spExport->click();
         QCOMPARE(QDir(fx.dir.path()).entryList(QDir::Files),
                  QStringList{QStringLiteral("Templet.htm")});
 
         const QString out = fx.path(QStringLiteral("missing/out.htm"));
-        main->askExportFileName = [out] { return out; };
-        QVERIFY_THROWS_EXCEPTION(Failure, main->spExportClick());
+        fx.exportFileName = out;
+        QVERIFY_THROWS_EXCEPTION(Failure, ui(main).spExport->click());
         QVERIFY(!QFile::exists(out));
     }
 
@@ -467,6 +470,7 @@ private Q_SLOTS:
     {
         MainWindowFixture fx;
         fx.writeFile(QStringLiteral("Templet.htm"), shippedTemplate());
+        fx.realExportDialog = true;
         TfrmMain *main = fx.start();
         const QString typed = fx.path(QStringLiteral("report"));
         MainWindowFixture::whenModal([typed](QWidget *w) {
@@ -475,9 +479,8 @@ private Q_SLOTS:
             dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(typed);
             static_cast<QDialog *>(dialog)->accept(); // public in QDialog
         });
-        main->spExportClick();
+        ui(main).spExport->click();
         const QString chosen = fx.path(QStringLiteral("report.htm"));
-        QCOMPARE(main->lastExportFileName, chosen);
         QVERIFY(QFile::exists(chosen));
 
         QStringList offered;
@@ -487,8 +490,10 @@ private Q_SLOTS:
             offered = dialog->selectedFiles();
             dialog->reject();
         });
-        QCOMPARE(main->askExportFileName(), QString());
+        QFile::remove(chosen);
+        ui(main).spExport->click(); // cancelled: nothing written
         QCOMPARE(offered, QStringList{chosen});
+        QVERIFY(!QFile::exists(chosen));
     }
 
 private:

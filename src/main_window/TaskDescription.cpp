@@ -1,0 +1,16 @@
+#include "main_window/TaskDescription.h"
+
+#include "store/CommaText.h"
+#include "store/DateTimeNumber.h"
+
+QStringList DescriptionLines(const TaskRecord &record)
+{
+    QStringList lines;
+    if (record.Alarm)
+        lines.append(QStringLiteral("==== Reminder Time at: ") + DateTimeText(record.AlarmTime) +
+                     QStringLiteral(" ===="));
+    lines.append(QStringLiteral("==== Description ===="));
+    for (const QByteArray &line : DecodeCommaText(record.Content))
+        lines.append(FromAnsi(line));
+    return lines;
+}
