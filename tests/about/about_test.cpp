@@ -1,6 +1,8 @@
 #include "about/About.h"
 #include "platform/AppPaths.h"
 #include "platform/DocumentOpener.h"
+#include "support/Fakes.h"
+#include "support/Modal.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,19 +13,16 @@
 
 namespace {
 
-class FakeOpener : public DocumentOpener {
-public:
-    void open(const QString &target) override { opened << target; }
-    QStringList opened;
-};
-
 // Shows the box modally and presses its "&Ok" button once it is up; returns where it stood.
 QPoint showAndClose(TfrmAbout &box)
 {
     QPoint shownAt;
-    QTimer::singleShot(0, &box, [&box, &shownAt] {
+    Modal::answer([&box, &shownAt](QWidget *w) {
+        if (w != &box)
+            return false;
         shownAt = box.pos();
         box.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        return true;
     });
     const int result = box.exec();
     if (result != QDialog::Accepted)

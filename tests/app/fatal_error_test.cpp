@@ -2,6 +2,7 @@
 // "Karvel", the tray icon goes, and the process ends with exit code 0.
 #include "app/KarvelApplication.h"
 #include "messages/Failure.h"
+#include "support/Modal.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -48,9 +49,7 @@ private Q_SLOTS:
             throw ProcessEnded{code};
         };
         QString text, title;
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
+        Modal::answerAs<QMessageBox>([&](QMessageBox *box) {
             text = box->text();
             title = box->windowTitle();
             steps << QStringLiteral("shown");

@@ -1,5 +1,6 @@
 #include "item_editor/Detail.h"
 #include "support/DetailUi.h"
+#include "support/Modal.h"
 
 #include "messages/Errors.h"
 #include "messages/Failure.h"
@@ -29,27 +30,17 @@ namespace {
 // One millisecond as a day number, the resolution of the date and time boxes.
 constexpr double OneMs = 1.0 / 86400000;
 
-// Presses OK on the message box that the next step opens and keeps its text. The timer
-// dies with `guard`, so a check that opens no box leaves nothing behind.
-void answerMessage(QObject *guard, QString *text)
-{
-    QTimer::singleShot(0, guard, [text] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        *text = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
-}
-
 // Runs the dialog modally; `action` runs once it is up. A check failing inside `action`
 // closes the dialog, so the test ends instead of waiting forever.
 int runModal(TfrmDetail &dialog, std::function<void()> action)
 {
-    QTimer::singleShot(0, &dialog, [&dialog, action] {
-        if (dialog.isVisible())
-            action();
+    Modal::answer([&dialog, action](QWidget *w) {
+        if (w != &dialog)
+            return false;
+        action();
         if (dialog.isVisible() && QTest::currentTestFailed())
             dialog.done(-1);
+        return true;
     });
     return dialog.exec();
 }
@@ -92,8 +83,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        while (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
+        Modal::closeAll();
         m_dialog.reset();
         Clock::setSource({});
     }
@@ -234,9 +224,8 @@ private Q_SLOTS:
         ui(d).AlarmTime->setTime(at.time());
         ui(d).Alarm->setChecked(armed); // after the boxes, whose change ticks it
 
-        QObject guard;
         QString shown;
-        answerMessage(&guard, &shown);
+        Modal::answerMessageBox(QMessageBox::Ok, &shown);
         QCOMPARE(d.ValidateInput(), message.isEmpty());
         QCOMPARE(shown, message);
     }
@@ -279,7 +268,7 @@ private Q_SLOTS:
         const TaskRecord before = d.EditedTask;
         QString shown;
         const int result = runModal(d, [&] {
-            answerMessage(&d, &shown);
+            Modal::answerMessageBox(QMessageBox::Ok, &shown);
             ui(d).bOk->click();
             QVERIFY(d.isVisible());
             ui(d).bCancel->click();

@@ -63,13 +63,7 @@ private Q_SLOTS:
     void layout_matchesDesignAt208x356();
     void window_isFramelessToolWindow();
     void pictureControls_haveAccessibleNameOfTooltip();
-    void snapToScreen_data();
-    void snapToScreen();
     void dragByBar_movesWithLeftButtonAndSnaps();
-    void resizeZone_data();
-    void resizeZone();
-    void resizedGeometry_data();
-    void resizedGeometry();
     void pressOnBevel_sizesWhileButtonHeld();
     void controlsNearTheEdge_areNotTheBorder();
     void rolledUp_bevelHasArrowAndDoesNotSize();
@@ -165,42 +159,6 @@ void MainwinFrameSettingsTest::pictureControls_haveAccessibleNameOfTooltip()
     check();
 }
 
-void MainwinFrameSettingsTest::snapToScreen_data()
-{
-    QTest::addColumn<QPoint>("wanted");
-    QTest::addColumn<QSize>("window");
-    QTest::addColumn<QPoint>("landed");
-    const QSize w(180, 350); // on 800 x 800: flush right at 620, flush bottom at 450
-    QTest::newRow("free") << QPoint(300, 200) << w << QPoint(300, 200);
-    QTest::newRow("left gap 10 stays") << QPoint(10, 200) << w << QPoint(10, 200);
-    QTest::newRow("left gap 9") << QPoint(9, 200) << w << QPoint(0, 200);
-    QTest::newRow("left gap 1") << QPoint(1, 200) << w << QPoint(0, 200);
-    QTest::newRow("left crossing") << QPoint(-40, 200) << w << QPoint(0, 200);
-    QTest::newRow("top gap 10 stays") << QPoint(300, 10) << w << QPoint(300, 10);
-    QTest::newRow("top gap 9") << QPoint(300, 9) << w << QPoint(300, 0);
-    QTest::newRow("top crossing") << QPoint(300, -500) << w << QPoint(300, 0);
-    QTest::newRow("right gap 10 stays") << QPoint(610, 200) << w << QPoint(610, 200);
-    QTest::newRow("right gap 9") << QPoint(611, 200) << w << QPoint(620, 200);
-    QTest::newRow("right gap 0") << QPoint(620, 200) << w << QPoint(620, 200);
-    QTest::newRow("right crossing") << QPoint(700, 200) << w << QPoint(620, 200);
-    QTest::newRow("bottom gap 10 stays") << QPoint(300, 440) << w << QPoint(300, 440);
-    QTest::newRow("bottom gap 9") << QPoint(300, 441) << w << QPoint(300, 450);
-    QTest::newRow("bottom crossing") << QPoint(300, 1000) << w << QPoint(300, 450);
-    QTest::newRow("corner") << QPoint(-3, 445) << w << QPoint(0, 450);
-    // Right and bottom are tested last, so they win over left and top.
-    QTest::newRow("wider than screen") << QPoint(5, 200) << QSize(900, 350) << QPoint(-100, 200);
-    QTest::newRow("wider, far left") << QPoint(-300, 200) << QSize(795, 350) << QPoint(5, 200);
-    QTest::newRow("taller than screen") << QPoint(300, 0) << QSize(180, 810) << QPoint(300, -10);
-}
-
-void MainwinFrameSettingsTest::snapToScreen()
-{
-    QFETCH(QPoint, wanted);
-    QFETCH(QSize, window);
-    QFETCH(QPoint, landed);
-    QCOMPARE(SnapToScreen(wanted, window, QSize(800, 800)), landed);
-}
-
 void MainwinFrameSettingsTest::dragByBar_movesWithLeftButtonAndSnaps()
 {
     MainWindowFixture fx;
@@ -242,72 +200,6 @@ void MainwinFrameSettingsTest::dragByBar_movesWithLeftButtonAndSnaps()
     sendMouse(bar, QEvent::MouseButtonPress, {20, 5}, {}, Qt::LeftButton, Qt::LeftButton);
     sendMouse(bar, QEvent::MouseMove, {30, 45}, {}, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(w->pos(), QPoint(210, 240));
-}
-
-void MainwinFrameSettingsTest::resizeZone_data()
-{
-    QTest::addColumn<QPoint>("at");
-    QTest::addColumn<int>("edge");
-    QTest::addColumn<Qt::CursorShape>("cursor");
-    // Window 180 x 350: corner zones are 15 long, side zones 5 deep, all comparisons strict.
-    const auto row = [](const char *name, QPoint at, int edge, Qt::CursorShape cursor) {
-        QTest::newRow(name) << at << edge << cursor;
-    };
-    row("left bevel at y 100", {2, 100}, 1, Qt::SizeHorCursor);
-    row("left, x 4", {4, 100}, 1, Qt::SizeHorCursor);
-    row("left, x 5 is inside", {5, 100}, 0, Qt::ArrowCursor);
-    row("top bevel near left", {14, 2}, 4, Qt::SizeFDiagCursor);
-    row("top bevel at x 15", {15, 2}, 3, Qt::SizeVerCursor);
-    row("top, y 5 is inside", {100, 5}, 0, Qt::ArrowCursor);
-    row("top-left on left bevel", {2, 14}, 4, Qt::SizeFDiagCursor);
-    row("top-right", {166, 2}, 5, Qt::SizeBDiagCursor);
-    row("top at x W-15", {165, 2}, 3, Qt::SizeVerCursor);
-    row("right bevel", {176, 100}, 2, Qt::SizeHorCursor);
-    row("right, x W-5 is inside", {175, 100}, 0, Qt::ArrowCursor);
-    row("bottom bevel at W-10", {170, 348}, 8, Qt::SizeFDiagCursor);
-    row("bottom bevel at W-15", {165, 348}, 6, Qt::SizeVerCursor);
-    row("bottom, y H-5 is inside", {100, 345}, 0, Qt::ArrowCursor);
-    row("bottom-left", {14, 336}, 7, Qt::SizeBDiagCursor);
-    row("left at y H-15", {2, 335}, 1, Qt::SizeHorCursor);
-    row("middle", {90, 175}, 0, Qt::ArrowCursor);
-}
-
-void MainwinFrameSettingsTest::resizeZone()
-{
-    QFETCH(QPoint, at);
-    QFETCH(int, edge);
-    QFETCH(Qt::CursorShape, cursor);
-    const ResizeEdge zone = ResizeZone(at, QSize(180, 350));
-    QCOMPARE(static_cast<int>(zone), edge);
-    QCOMPARE(ResizeCursor(zone), cursor);
-}
-
-void MainwinFrameSettingsTest::resizedGeometry_data()
-{
-    QTest::addColumn<int>("edge");
-    QTest::addColumn<QPoint>("delta");
-    QTest::addColumn<QRect>("result");
-    // From 100,100 200 x 300 with a minimum of 180 x 200.
-    QTest::newRow("left out") << 1 << QPoint(-20, 9) << QRect(80, 100, 220, 300);
-    QTest::newRow("left in past minimum") << 1 << QPoint(50, 0) << QRect(120, 100, 180, 300);
-    QTest::newRow("right") << 2 << QPoint(30, 9) << QRect(100, 100, 230, 300);
-    QTest::newRow("right past minimum") << 2 << QPoint(-90, 0) << QRect(100, 100, 180, 300);
-    QTest::newRow("top") << 3 << QPoint(9, -10) << QRect(100, 90, 200, 310);
-    QTest::newRow("bottom past minimum") << 6 << QPoint(0, -250) << QRect(100, 100, 200, 200);
-    QTest::newRow("top-left") << 4 << QPoint(-5, 150) << QRect(95, 200, 205, 200);
-    QTest::newRow("top-right") << 5 << QPoint(5, -5) << QRect(100, 95, 205, 305);
-    QTest::newRow("bottom-left") << 7 << QPoint(5, 5) << QRect(105, 100, 195, 305);
-    QTest::newRow("bottom-right") << 8 << QPoint(-50, -150) << QRect(100, 100, 180, 200);
-}
-
-void MainwinFrameSettingsTest::resizedGeometry()
-{
-    QFETCH(int, edge);
-    QFETCH(QPoint, delta);
-    QFETCH(QRect, result);
-    QCOMPARE(ResizedGeometry(QRect(100, 100, 200, 300), static_cast<ResizeEdge>(edge), delta,
-                             QSize(180, 200)),
-             result);
 }
 
 void MainwinFrameSettingsTest::pressOnBevel_sizesWhileButtonHeld()

@@ -158,19 +158,10 @@ void select(TaskListView *list, int index)
     list->setCurrentItem(list->nodeAt(index));
 }
 
-// Pending answers die with this object at the end of each test, so an editor that never
-// opened leaves no answer waiting for the next test.
-std::unique_ptr<QObject> pendingAnswers = std::make_unique<QObject>();
-
-// Answers the next modal window with `answer` when it is the item editor.
+// Answers the item editor with `answer` once it is open; cancels it if still open then.
 void whenEditor(std::function<void(TfrmDetail *)> answer)
 {
-    QTimer::singleShot(0, pendingAnswers.get(), [answer] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w)
-            return whenEditor(answer);
-        auto *editor = qobject_cast<TfrmDetail *>(w);
-        QVERIFY(editor);
+    Modal::answerAs<TfrmDetail>([answer](TfrmDetail *editor) {
         answer(editor);
         if (editor->isVisible())
             editor->done(TfrmDetail::ResultCancel);
@@ -188,13 +179,13 @@ void doubleClick(TaskListView *list, QPoint pos)
 bool opensModal(const std::function<void()> &action)
 {
     bool opened = false;
-    QObject guard;
-    QTimer::singleShot(0, &guard, [&opened] {
-        if (QApplication::activeModalWidget()) {
+    Modal::answer(
+        [&opened](QWidget *) {
             opened = true;
             MainWindowFixture::closeModals();
-        }
-    });
+            return true;
+        },
+        1);
     action();
     QCoreApplication::processEvents();
     return opened;
@@ -206,11 +197,7 @@ class MainwinListsCommandsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup()
-    {
-        pendingAnswers = std::make_unique<QObject>();
-        MainWindowFixture::closeModals();
-    }
+    void cleanup() { MainWindowFixture::closeModals(); }
 
     // --- lists ---
     void loadAllTasks_data();

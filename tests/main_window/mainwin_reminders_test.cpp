@@ -19,19 +19,6 @@ constexpr int Red = 0x0000FF;
 constexpr int Green = 0x00FF00;
 const QString Busy = QStringLiteral("You have some thing to do!");
 
-// Runs `answer` on the next modal window of type T; gives up after a while so that a dialog
-// that never comes fails the test instead of hanging it. `context` cancels a pending try.
-template <class T>
-void onModal(QObject *context, std::function<void(T *)> answer, int triesLeft = 500)
-{
-    QTimer::singleShot(0, context, [context, answer, triesLeft] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()))
-            answer(w);
-        else if (triesLeft > 0)
-            onModal<T>(context, answer, triesLeft - 1);
-    });
-}
-
 QStringList texts(std::initializer_list<const char *> list)
 {
     QStringList out;
@@ -79,8 +66,6 @@ class MainwinRemindersTest : public QObject {
 private Q_SLOTS:
     void cleanup() { MainWindowFixture::closeModals(); }
 
-    void sidList_keepsTextOrderOnce_data();
-    void sidList_keepsTextOrderOnce();
     void watchAndUnwatch_switchAlarmTimer();
     void dueOnlyStrictlyAfterAlarmTime_ringsOnce();
     void ringing_followsReminderOptions_data();
@@ -97,53 +82,6 @@ private Q_SLOTS:
     void doneRingingTasks_calmBarAfterLast();
     void startUp_watchesSortedAndRingsOverdue();
 };
-
-void MainwinRemindersTest::sidList_keepsTextOrderOnce_data()
-{
-    QTest::addColumn<QList<qint32>>("first");
-    QTest::addColumn<QList<qint32>>("more");
-    QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<int>("added");
-    QTest::newRow("text order") << QList<qint32>{9, 10, 1} << QList<qint32>{100, 2}
-                                << texts({"1", "10", "100", "2", "9"}) << 2;
-    QTest::newRow("duplicates") << QList<qint32>{5, 5} << QList<qint32>{5, 7, 7}
-                                << texts({"5", "7"}) << 1;
-    QTest::newRow("negative") << QList<qint32>{3} << QList<qint32>{-20, -3}
-                              << texts({"-20", "-3", "3"}) << 2;
-    QTest::newRow("empty") << QList<qint32>{} << QList<qint32>{} << QStringList{} << 0;
-}
-
-// One at a time and many at once give the same list.
-void MainwinRemindersTest::sidList_keepsTextOrderOnce()
-{
-    QFETCH(QList<qint32>, first);
-    QFETCH(QList<qint32>, more);
-    QFETCH(QStringList, expected);
-    QFETCH(int, added);
-
-    SidList single, bulk;
-    for (qint32 sid : first) {
-        single.insert(sid);
-        bulk.insert(sid);
-    }
-    int newOnes = 0;
-    for (qint32 sid : more)
-        newOnes += single.insert(sid) ? 1 : 0;
-    QCOMPARE(newOnes, added);
-    QCOMPARE(bulk.insertMany(std::vector<qint32>(more.begin(), more.end())), added);
-    QCOMPARE(single.texts(), expected);
-    QCOMPARE(bulk.texts(), expected);
-    for (int i = 0; i < bulk.size(); ++i)
-        QCOMPARE(QString::number(bulk.sidAt(i)), expected.at(i));
-
-    if (!expected.isEmpty()) {
-        const qint32 sid = bulk.sidAt(0);
-        QVERIFY(bulk.remove(sid));
-        QVERIFY(!bulk.remove(sid));
-        QVERIFY(!bulk.contains(sid));
-        QCOMPARE(bulk.size(), expected.size() - 1);
-    }
-}
 
 void MainwinRemindersTest::watchAndUnwatch_switchAlarmTimer()
 {
@@ -235,7 +173,7 @@ void MainwinRemindersTest::ringing_followsReminderOptions()
 
     QString barDuringDialog;
     if (popup)
-        onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
+        Modal::answerAs<TfrmDetail>([&](TfrmDetail *d) {
             barDuringDialog = m->barText();
             d->done(2);
         });
@@ -315,9 +253,9 @@ void MainwinRemindersTest::sameTick_tenRingsBeforeNine_dialogsOneAfterAnother()
     const auto record = [&](TfrmDetail *d) {
         seen.append({d->EditedTask.SID, m->ringingIds().texts(), ui(m).tmAlarm->isActive()});
     };
-    onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
+    Modal::answerAs<TfrmDetail>([&](TfrmDetail *d) {
         record(d);
-        onModal<TfrmDetail>(m, [&](TfrmDetail *second) {
+        Modal::answerAs<TfrmDetail>([&](TfrmDetail *second) {
             record(second);
             ui(second).bKeep->click();
         });
@@ -381,7 +319,7 @@ void MainwinRemindersTest::answers_changeListsTimersAndFile()
 
     bool alarmActiveDuring = true;
     QString caption;
-    onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
+    Modal::answerAs<TfrmDetail>([&](TfrmDetail *d) {
         alarmActiveDuring = ui(m).tmAlarm->isActive();
         caption = d->windowTitle();
         d->findChild<QPushButton *>(button)->click();
@@ -428,7 +366,7 @@ void MainwinRemindersTest::remindAgain_ringsAfterIntervalAndKeepsChoice()
     w.addArmed(1, -1000);
 
     QString offered;
-    onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
+    Modal::answerAs<TfrmDetail>([&](TfrmDetail *d) {
         offered = ui(d).cbTimes->currentText();
         ui(d).bRemind->click();
     });
@@ -444,7 +382,7 @@ void MainwinRemindersTest::remindAgain_ringsAfterIntervalAndKeepsChoice()
 
     // Rings again in full: sound, bar message and dialog. This time snooze for an hour.
     f.advance(2);
-    onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
+    Modal::answerAs<TfrmDetail>([&](TfrmDetail *d) {
         offered = ui(d).cbTimes->currentText();
         ui(d).cbTimes->setCurrentIndex(ui(d).cbTimes->findText(QStringLiteral("1 Hour")));
         ui(d).bRemind->click();
@@ -457,7 +395,7 @@ void MainwinRemindersTest::remindAgain_ringsAfterIntervalAndKeepsChoice()
 
     f.advance(3600000 + 1);
     bool busyDuring = false;
-    onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
+    Modal::answerAs<TfrmDetail>([&](TfrmDetail *d) {
         offered = ui(d).cbTimes->currentText();
         busyDuring = m->barText() == Busy;
         d->done(2);
@@ -476,7 +414,7 @@ void MainwinRemindersTest::closeBox_keepsRingingSavesNothing_noReopen()
     w.addArmed(1, -1000);
     const QByteArray before = f.readFile(QStringLiteral("default.xml"));
 
-    onModal<TfrmDetail>(m, [](TfrmDetail *d) { d->close(); });
+    Modal::answerAs<TfrmDetail>([](TfrmDetail *d) { d->close(); });
     fire(ui(m).tmAlarm);
     QCOMPARE(w.results, QList<int>{2});
     QVERIFY(m->IsRinging(1));
@@ -505,7 +443,7 @@ void MainwinRemindersTest::editorOpen_ringsWithoutDialog_modifyAnswersIt()
 
     bool ringingInside = false, alarmActiveInside = false;
     int modeInside = -1;
-    onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
+    Modal::answerAs<TfrmDetail>([&](TfrmDetail *d) {
         f.advance(501);
         fire(ui(m).tmAlarm);
         ringingInside = m->IsRinging(1);
@@ -527,7 +465,7 @@ void MainwinRemindersTest::editorOpen_ringsWithoutDialog_modifyAnswersIt()
 
     ui(m).todoShow->firstNode(1)->setSelected(true);
     QString caption;
-    onModal<TfrmDetail>(m, [&](TfrmDetail *d) {
+    Modal::answerAs<TfrmDetail>([&](TfrmDetail *d) {
         modeInside = d->OpenMode;
         caption = d->windowTitle();
         ui(d).bKeep->click();

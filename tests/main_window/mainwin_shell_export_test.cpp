@@ -24,11 +24,11 @@ namespace {
 // Runs `answer` once `dialog` is the modal window in front.
 void whenShowing(QWidget *dialog, std::function<void()> answer)
 {
-    QTimer::singleShot(0, [dialog, answer] {
-        if (QApplication::activeModalWidget() == dialog)
-            answer();
-        else
-            whenShowing(dialog, answer);
+    Modal::answer([dialog, answer](QWidget *w) {
+        if (w != dialog)
+            return false;
+        answer();
+        return true;
     });
 }
 
@@ -305,6 +305,12 @@ private Q_SLOTS:
 
         fx.opener.opened.clear();
         QTest::mouseClick(ui(main).BrindleAd, Qt::LeftButton);
+        QCOMPARE(fx.opener.opened, QStringList{QLatin1String(HomePageAddress)});
+        // Like a link: a press dragged off the banner before the release opens nothing, and
+        // neither does the right button.
+        QTest::mousePress(ui(main).BrindleAd, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(ui(main).BrindleAd, Qt::LeftButton, {}, QPoint(120, 10));
+        QTest::mouseClick(ui(main).BrindleAd, Qt::RightButton);
         QCOMPARE(fx.opener.opened, QStringList{QLatin1String(HomePageAddress)});
 
         bool aboutShown = false;

@@ -4,6 +4,8 @@
 #include "platform/AppPaths.h"
 #include "platform/RunValueStore.h"
 #include "platform/SoundPlayer.h"
+#include "support/Fakes.h"
+#include "support/Modal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,12 +67,6 @@ public:
     QStringList calls;
 };
 
-class FakeSound : public SoundPlayer {
-public:
-    void play(const QString &name) override { played << name; }
-    QStringList played;
-};
-
 QString quotedExe()
 {
     return QLatin1Char('"') + AppPaths::executablePath() + QLatin1Char('"');
@@ -86,8 +82,7 @@ private:
     std::unique_ptr<FakeHost> m_host;
     std::unique_ptr<FakeSound> m_sound;
     std::unique_ptr<TfrmOption> m_dlg;
-    QTimer m_boxAnswerer;
-    QStringList m_boxes; // texts of the message boxes shown, each answered with OK
+    std::unique_ptr<Modal::MessageBoxLog> m_boxes;
 
     QString autostartDir() const { return m_dir->filePath(QStringLiteral("autostart")); }
     template <typename W> W *child(const char *name) const
@@ -122,22 +117,12 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QApplication::setQuitOnLastWindowClosed(false);
-        // Any message box is answered with OK and its text noted; tests compare the notes.
-        connect(&m_boxAnswerer, &QTimer::timeout, this, [this] {
-            if (auto *mb = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                m_boxes << mb->text();
-                mb->button(QMessageBox::Ok)->click();
-            }
-        });
-        m_boxAnswerer.start(5);
-    }
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
     void init()
     {
-        m_boxes.clear();
+        // Any message box is answered with OK and its text noted; tests compare the notes.
+        m_boxes = std::make_unique<Modal::MessageBoxLog>();
         m_dir = std::make_unique<QTemporaryDir>();
         m_store = std::make_unique<RunValueStore>(autostartDir());
         m_host = std::make_unique<FakeHost>();
@@ -149,8 +134,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_dlg.reset();
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
+        Modal::closeAll();
     }
 
     void layout_captionsKeepTheirBlanks()
@@ -188,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>("eSoundFile")->text(), QStringLiteral("/sounds/bell.wav"));
         QVERIFY(box("cbAlwaysOnTop")->isChecked());
         QVERIFY(!box("cbKeepBar")->isChecked());
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_boxes->texts.isEmpty());
 
         // Moved, closed and shown again: centred again, and the last page is still in front.
         m_dlg->move(3, 4);
@@ -233,7 +217,7 @@ private Q_SLOTS:
         show();
         QCOMPARE(box("cbLoad")->isChecked(), load);
         QCOMPARE(box("cbMin")->isChecked(), min);
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_boxes->texts.isEmpty());
     }
 
     void minClick_checksLoadOnlyWhenTicked()
@@ -277,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(runValue(), quotedExe() + QStringLiteral(" MIN"));
         QVERIFY(!m_dlg->isVisible());
         QCOMPARE(m_dlg->result(), int(QDialog::Accepted));
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_boxes->texts.isEmpty());
     }
 
     void ok_runValueFollowsStartBoxes_data()
@@ -307,7 +291,7 @@ private Q_SLOTS:
         show();
         QCOMPARE(box("cbLoad")->isChecked(), load);
         QCOMPARE(box("cbMin")->isChecked(), load && min);
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_boxes->texts.isEmpty());
     }
 
     void ok_failedSaveStopsBeforeRollStateAndRunValue()
@@ -357,14 +341,14 @@ private Q_SLOTS:
         box("cbLoad")->setChecked(true);
         box("cbMin")->setChecked(true);
         show();
-        QCOMPARE(m_boxes, atShow);
+        QCOMPARE(m_boxes->texts, atShow);
         QVERIFY(!box("cbLoad")->isChecked() && !box("cbMin")->isChecked());
 
-        m_boxes.clear();
+        m_boxes->texts.clear();
         box("cbLoad")->setChecked(true);
         m_host->calls.clear();
         m_dlg->mOkClick();
-        QCOMPARE(m_boxes, atOk);
+        QCOMPARE(m_boxes->texts, atOk);
         // The settings were saved all the same, and the dialog still closes.
         QVERIFY(m_host->calls.contains(QStringLiteral("SaveSettings")));
         QVERIFY(!m_dlg->isVisible());
@@ -434,12 +418,7 @@ private Q_SLOTS:
 
         for (bool accept : {false, true}) {
             // The file dialog may spin the event loop before it turns modal: wait for it.
-            QTimer answer;
-            connect(&answer, &QTimer::timeout, this, [&answer, picked, accept] {
-                auto *od = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-                if (!od)
-                    return;
-                answer.stop();
+            Modal::answerAs<QFileDialog>([picked, accept](QFileDialog *od) {
                 if (accept) {
                     // Typed like a user would: selectFile() leaves a focused name box alone.
                     od->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(picked);
@@ -448,7 +427,6 @@ private Q_SLOTS:
                 if (od->isVisible()) // refused or cancelled: never leave the test waiting
                     od->reject();
             });
-            answer.start(5);
             QTest::mouseClick(child<QToolButton>("spOpen"), Qt::LeftButton);
             QCOMPARE(edit->text(), accept ? picked : QStringLiteral("/sounds/bell.wav"));
         }
