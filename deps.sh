@@ -2,7 +2,8 @@
 # Installs the Debian packages Karvel needs to build and test, when any is missing.
 # Sourced by run.sh and test.sh.
 KARVEL_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev
-    qt6-multimedia-dev qt6-qpa-plugins libpugixml-dev libbenchmark-dev)
+    qt6-multimedia-dev qt6-qpa-plugins libpugixml-dev libbenchmark-dev
+    qt6-wayland weston xwayland)
 
 karvel_install_deps() {
     local missing=()

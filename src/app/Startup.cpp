@@ -6,6 +6,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/QtSoundPlayer.h"
 #include "platform/RunValueStore.h"
+#include "platform/WindowSystem.h"
 
 #include <QSessionManager>
 
@@ -18,6 +19,7 @@ int RunKarvel(int argc, char **argv)
         InstanceLock::Result::AlreadyRunning)
         return 0;
 
+    WindowSystem::preferXWayland();
     KarvelApplication app(argc, argv);
     QtSoundPlayer sound;
     DesktopDocumentOpener opener;

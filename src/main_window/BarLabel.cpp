@@ -4,9 +4,11 @@
 
 void BarLabel::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_dragOrigin = event->position().toPoint();
     QLabel::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        m_dragOrigin = event->position().toPoint();
+        Q_EMIT pressed();
+    }
 }
 
 void BarLabel::mouseMoveEvent(QMouseEvent *event)

@@ -10,6 +10,8 @@ public:
     using QLabel::QLabel;
 
 Q_SIGNALS:
+    // The left button went down on the label.
+    void pressed();
     // The mouse moved `offset` away from where the left button went down on the label.
     void dragged(QPoint offset);
     void doubleClicked();

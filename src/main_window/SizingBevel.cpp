@@ -33,6 +33,8 @@ void SizingBevel::mousePressEvent(QMouseEvent *event)
     const ResizeEdge edge = zoneAt(event->position().toPoint());
     if (edge == ResizeEdge::None)
         return;
+    m_userSizing = true;
+    Q_EMIT sizingStarted();
     QWindow *handle = window()->windowHandle();
     if (handle && handle->startSystemResize(ResizeEdges(edge)))
         return;
@@ -45,11 +47,9 @@ void SizingBevel::mousePressEvent(QMouseEvent *event)
 void SizingBevel::mouseMoveEvent(QMouseEvent *event)
 {
     QFrame::mouseMoveEvent(event);
+    if (!(event->buttons() & Qt::LeftButton))
+        endSizing();
     if (m_edge != ResizeEdge::None) {
-        if (!(event->buttons() & Qt::LeftButton)) {
-            m_edge = ResizeEdge::None;
-            return;
-        }
         const QPoint delta = event->globalPosition().toPoint() - m_start;
         window()->setGeometry(
             ResizedGeometry(m_startGeometry, m_edge, delta, window()->minimumSize()));
@@ -62,5 +62,14 @@ void SizingBevel::mouseMoveEvent(QMouseEvent *event)
 void SizingBevel::mouseReleaseEvent(QMouseEvent *event)
 {
     QFrame::mouseReleaseEvent(event);
+    endSizing();
+}
+
+void SizingBevel::endSizing()
+{
     m_edge = ResizeEdge::None;
+    if (m_userSizing) {
+        m_userSizing = false;
+        Q_EMIT sizingEnded();
+    }
 }

@@ -16,6 +16,13 @@ public:
     // While disabled (a rolled-up window) the bevel neither shows sizing cursors nor sizes.
     void setSizingEnabled(bool enabled);
 
+Q_SIGNALS:
+    // The user started sizing the window from the bevel (the window system may be doing it).
+    void sizingStarted();
+    // The sizing ended: the button was released, or the mouse moves over the bevel again
+    // without it (after the window system's own sizing).
+    void sizingEnded();
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -26,7 +33,10 @@ private:
     bool fromInside(const QMouseEvent *event) const;
     ResizeEdge zoneAt(QPoint pos) const;
 
+    void endSizing();
+
     bool m_enabled = true;
+    bool m_userSizing = false;
     ResizeEdge m_edge = ResizeEdge::None;
     QPoint m_start;
     QRect m_startGeometry;

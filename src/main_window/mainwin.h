@@ -35,6 +35,9 @@ struct MainServices {
     RunValueStore *runValues = nullptr;
     // Whether the desktop has a notification area to hold the tray icon.
     std::function<bool()> trayAvailable;
+    // Whether a window can place itself, learn its place and stay on top (not on native
+    // Wayland). Unset, the window system is asked.
+    std::function<bool()> canPlaceWindows;
     // Asks for the name of the file to export to, offering the last one; empty when
     // cancelled. Unset, a save-file dialog asks.
     std::function<QString(const QString &last)> exportFileName;
@@ -121,6 +124,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private Q_SLOTS:
@@ -165,6 +169,7 @@ private:
     void updateRollButton();
     void applyWindowFlags();
     void dragBy(QPoint offset);
+    void startMove();
     QString askExportFileName();
 
     MainServices m_services;
@@ -180,6 +185,11 @@ private:
     int m_barTextColor = 0;
     bool m_alwaysOnTop = false;
     bool m_keepBar = false;
+    // Where the window cannot learn its place (native Wayland), the settings keep the place
+    // read at start-up and the last size the user set, never one the compositor imposed.
+    QPoint m_loadedPlace;
+    QSize m_userSize;
+    bool m_userSizing = false;
 
     // Reminder state and options.
     SidList m_watchedIds;

@@ -11,6 +11,7 @@
 #include "messages/Errors.h"
 #include "pictures/Pictures.h"
 #include "platform/Ascii.h"
+#include "platform/WindowSystem.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 QColor ColorFromRef(int ref)
 {
@@ -44,6 +46,8 @@ TfrmMain::TfrmMain(const MainServices &services, QWidget *parent)
 {
     if (!m_services.trayAvailable)
         m_services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    if (!m_services.canPlaceWindows)
+        m_services.canPlaceWindows = [] { return WindowSystem::canPlaceWindows(); };
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("frmMain"));
     setWindowIcon(NamedPicture(PictureName::AppIcon));
@@ -95,6 +99,8 @@ void TfrmMain::buildFrame()
     Panel2 = panel<SizingBevel>(this, "Panel2");
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel2->setLineWidth(2);
+    connect(Panel2, &SizingBevel::sizingStarted, this, [this] { m_userSizing = true; });
+    connect(Panel2, &SizingBevel::sizingEnded, this, [this] { m_userSizing = false; });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(Panel2);
@@ -134,6 +140,7 @@ void TfrmMain::buildFrame()
     bar->addWidget(SpeedButton2, 0, Qt::AlignTop);
     connect(spUpdown, &QToolButton::clicked, this, [this] { SetRolledUp(!m_rolledUp); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { close(); });
+    connect(lBar, &BarLabel::pressed, this, &TfrmMain::startMove);
     connect(lBar, &BarLabel::dragged, this, &TfrmMain::dragBy);
     connect(lBar, &BarLabel::doubleClicked, spUpdown, &QToolButton::click);
 
@@ -266,15 +273,35 @@ void TfrmMain::applyWindowFlags()
 void TfrmMain::SetAlwaysOnTop(bool on)
 {
     m_alwaysOnTop = on;
+    // A Wayland client cannot stay on top, and changing the flag re-creates the native window,
+    // which makes it jump: the setting is kept for the next X11 session and not applied here.
+    if (!m_services.canPlaceWindows())
+        return;
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != on)
         applyWindowFlags();
 }
 
+void TfrmMain::startMove()
+{
+    // A Wayland client cannot move itself: the compositor moves it (without snapping).
+    if (!m_services.canPlaceWindows() && windowHandle())
+        windowHandle()->startSystemMove();
+}
+
 void TfrmMain::dragBy(QPoint offset)
 {
+    if (!m_services.canPlaceWindows())
+        return;
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->geometry().size() : QSize(0, 0);
     move(SnapToScreen(pos() + offset, size(), screenSize));
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_userSizing && !m_rolledUp)
+        m_userSize = size();
 }
 
 void TfrmMain::changeEvent(QEvent *event)

@@ -40,6 +40,8 @@ void TfrmMain::LoadSettings()
     const int height = readInteger(ini, Window, QStringLiteral("Height"), 350);
     move(left, top);
     resize(width, height);
+    m_loadedPlace = QPoint(left, top);
+    m_userSize = QSize(width, height);
     m_keepBar = readFlag(ini, Remind, QStringLiteral("KeepBar"), true);
     SetRolledUp(readInteger(ini, Window, QStringLiteral("State"), 0) == 1);
     SetTitleBackground(readInteger(ini, Title, QStringLiteral("Backgound"), 128));
@@ -54,12 +56,17 @@ void TfrmMain::LoadSettings()
 void TfrmMain::SaveSettings()
 {
     ProfileFile ini(SettingsPath());
-    const QRect place = geometry();
+    QRect place = geometry();
+    int height = std::max(m_restoreHeight, place.height());
+    if (!m_services.canPlaceWindows()) {
+        // The place reads as 0,0 and the size may be the compositor's: keep what we know.
+        place = QRect(m_loadedPlace, m_userSize);
+        height = m_userSize.height();
+    }
     ini.writeString(Window, QStringLiteral("Left"), QString::number(place.left()));
     ini.writeString(Window, QStringLiteral("Top"), QString::number(place.top()));
     ini.writeString(Window, QStringLiteral("Width"), QString::number(place.width()));
-    ini.writeString(Window, QStringLiteral("Height"),
-                    QString::number(std::max(m_restoreHeight, place.height())));
+    ini.writeString(Window, QStringLiteral("Height"), QString::number(height));
     ini.writeString(Window, QStringLiteral("State"), QString::number(m_rolledUp ? 1 : 0));
     ini.writeString(Title, QStringLiteral("Backgound"), QString::number(m_titleBackground));
     ini.writeString(Title, QStringLiteral("Color"), QString::number(m_titleColor));

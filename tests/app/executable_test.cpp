@@ -1,5 +1,7 @@
 // The real program run as a separate process from a temporary folder of its own, the way a
 // user starts it: single instance, saving on termination signals, a broken task file.
+#include "support/ProgramSandbox.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -7,66 +9,13 @@
 #include <QTest>
 
 #include <csignal>
-#include <memory>
 
 namespace {
 
-// Whether the process has its handlers for SIGTERM, SIGHUP and SIGINT in place, which it
-// does once its window and tray icon are up.
-bool catchesTermination(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (!line.startsWith("SigCgt:"))
-            continue;
-        bool ok = false;
-        const qulonglong caught = line.mid(7).trimmed().toULongLong(&ok, 16);
-        const auto bit = [](int signal) { return 1ULL << (signal - 1); };
-        const qulonglong wanted = bit(SIGTERM) | bit(SIGHUP) | bit(SIGINT);
-        return ok && (caught & wanted) == wanted;
-    }
-    return false;
-}
-
-// A folder holding a copy of the program, with private runtime and configuration folders.
-class Sandbox {
+// A sandbox around the program built with the tests.
+class Sandbox : public ProgramSandbox {
 public:
-    Sandbox()
-    {
-        QVERIFY(QFile::copy(QStringLiteral(KARVEL_EXE), exe()));
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    }
-    ~Sandbox()
-    {
-        for (auto &p : processes) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-        }
-    }
-
-    QString exe() const { return dir.filePath(QStringLiteral("karvel")); }
-    QString path(const QString &name) const { return dir.filePath(name); }
-
-    QProcess *start()
-    {
-        auto *p = processes.emplace_back(std::make_unique<QProcess>()).get();
-        p->setProcessEnvironment(env);
-        p->setWorkingDirectory(QDir::tempPath());
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(exe(), {});
-        return p->waitForStarted(10000) ? p : nullptr;
-    }
-
-    QTemporaryDir dir, runtime, config;
-    QProcessEnvironment env;
-    std::vector<std::unique_ptr<QProcess>> processes;
+    Sandbox() : ProgramSandbox(QStringLiteral(KARVEL_EXE)) {}
 };
 
 } // namespace

@@ -165,6 +165,7 @@ public:
         services.opener = &opener;
         services.runValues = &runValues;
         services.trayAvailable = [trayAvailable] { return trayAvailable; };
+        services.canPlaceWindows = [this] { return canPlaceWindows; };
         if (!realExportDialog) {
             services.exportFileName = [this](const QString &last) {
                 offeredExportNames.append(last);
@@ -214,6 +215,8 @@ public:
     // with realExportDialog set before start(), the real save dialog asks instead.
     QString exportFileName;
     bool realExportDialog = false;
+    // False plays a native Wayland session: the window cannot place itself or stay on top.
+    bool canPlaceWindows = true;
     QStringList offeredExportNames;
     std::unique_ptr<TfrmMain> main;
 };

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void save_keepsForeignContentByteForByte();
     void save_intoDirectory_throwsAndLeavesNothing();
     void roundTrip_restoresPlaceSizeRollAndColours();
+    void nativeWayland_keepsPlaceAndUserSize();
 
     // --- closing ---
     void close_savesThenAsks_data();
@@ -658,6 +659,56 @@ void MainwinFrameSettingsTest::roundTrip_restoresPlaceSizeRollAndColours()
     QVERIFY(!w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     w->SetRolledUp(false);
     QCOMPARE(w->geometry(), QRect(60, 70, 220, 400));
+}
+
+// Where a window cannot learn its place (native Wayland), a save never writes a place the
+// program does not know or a size the compositor imposed; a size the user set is kept.
+void MainwinFrameSettingsTest::nativeWayland_keepsPlaceAndUserSize()
+{
+    MainWindowFixture fx;
+    fx.canPlaceWindows = false;
+    fx.writeFile(QStringLiteral("karvel.ini"),
+                 "[Window]\nLeft=300\nTop=200\nWidth=190\nHeight=360\n");
+    TfrmMain *w = fx.start();
+    const Qt::WindowFlags flags = w->windowFlags();
+    // The compositor reports the place as 0,0 and tiles the window over the screen.
+    w->setGeometry(0, 0, 800, 780);
+    // Dragging the bar asks the compositor to move the window; it never moves by itself.
+    QTest::mousePress(ui(w).lBar, Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseMove(ui(w).lBar, QPoint(90, 60));
+    QTest::mouseRelease(ui(w).lBar, Qt::LeftButton, {}, QPoint(90, 60));
+    QCOMPARE(w->pos(), QPoint(0, 0));
+    // Toggling always-on-top keeps the native window (no re-creation, no jump).
+    w->SetAlwaysOnTop(false);
+    w->SetAlwaysOnTop(true);
+    QCOMPARE(w->windowFlags(), flags);
+    w->SetRolledUp(true);
+    w->SetRolledUp(false);
+    w->SaveSettings();
+    const QString ini = fx.path(QStringLiteral("karvel.ini"));
+    const auto value = [&ini](const char *key) {
+        return ProfileFile(ini).readString(QStringLiteral("Window"), QLatin1String(key), {});
+    };
+    QCOMPARE(value("Left"), QStringLiteral("300"));
+    QCOMPARE(value("Top"), QStringLiteral("200"));
+    QCOMPARE(value("Width"), QStringLiteral("190"));
+    QCOMPARE(value("Height"), QStringLiteral("360"));
+    QCOMPARE(
+        ProfileFile(ini).readString(QStringLiteral("Remind"), QStringLiteral("AlwaysOnTop"), {}),
+        QStringLiteral("T"));
+
+    // Sizing from the bevel is the user's: that size is kept.
+    w->setGeometry(0, 0, 200, 300);
+    QTest::mousePress(ui(w).Panel2, Qt::LeftButton, {}, QPoint(199, 150));
+    QTest::mouseMove(ui(w).Panel2, QPoint(229, 150));
+    QTest::mouseRelease(ui(w).Panel2, Qt::LeftButton, {}, QPoint(229, 150));
+    const QSize userSize = w->size();
+    QVERIFY(userSize != QSize(190, 360));
+    w->resize(640, 700); // imposed again afterwards
+    w->SaveSettings();
+    QCOMPARE(value("Width"), QString::number(userSize.width()));
+    QCOMPARE(value("Height"), QString::number(userSize.height()));
+    QCOMPARE(value("Left"), QStringLiteral("300"));
 }
 
 void MainwinFrameSettingsTest::close_savesThenAsks_data()
