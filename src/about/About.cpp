@@ -38,7 +38,7 @@ void makeLink(QLabel *label)
 
 QString HelpPagePath()
 {
-    return AppPaths::appDir() + QStringLiteral("help/help.htm");
+    return AppPaths::findResource(QStringLiteral("help/help.htm"));
 }
 
 void OpenDocument(DocumentOpener &opener, const QString &target)

@@ -12,7 +12,8 @@ inline constexpr char HomePageAddress[] = "https://karvel.example.org/";
 // The address the about box's author line writes to.
 inline constexpr char AuthorMailAddress[] = "mailto:karvel@example.org";
 
-// The help page: appDir() followed by "help/help.htm" (whether or not it exists).
+// The help page "help/help.htm": beside the executable, else in the installed data folder;
+// the path beside the executable when neither holds it (AppPaths::findResource).
 QString HelpPagePath();
 
 // Hands a path or address to the desktop's "open" action. Whether anything opens is not

@@ -1,5 +1,4 @@
-// "Export to ...": every done task into one HTML page through the template beside the
-// executable.
+// "Export to ...": every done task into one HTML page through the template Templet.htm.
 #include "main_window/mainwin.h"
 
 #include "main_window/TemplateExport.h"
@@ -11,9 +10,10 @@
 
 namespace {
 
+// A user's own template in the data folder wins over the one installed with the program.
 QString templatePath()
 {
-    return AppPaths::appDir() + QStringLiteral("Templet.htm");
+    return AppPaths::findUserResource(QStringLiteral("Templet.htm"));
 }
 
 } // namespace

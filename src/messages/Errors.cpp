@@ -38,10 +38,10 @@ bool AskYesNo(const QString &text)
 
 QString DataPath()
 {
-    return AppPaths::appDir() + QStringLiteral("default.xml");
+    return AppPaths::dataDir() + QStringLiteral("default.xml");
 }
 
 QString SettingsPath()
 {
-    return AppPaths::appDir() + QStringLiteral("karvel.ini");
+    return AppPaths::configDir() + QStringLiteral("karvel.ini");
 }

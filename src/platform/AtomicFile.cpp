@@ -33,6 +33,21 @@ public:
     QByteArray name;
 };
 
+// mkdir -p with mode 0700 for every folder it makes; 0 or the errno of the failing step.
+int makePrivateFolders(const QByteArray &folder)
+{
+    struct stat st = {};
+    if (::stat(folder.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    for (qsizetype slash = folder.indexOf('/', 1);; slash = folder.indexOf('/', slash + 1)) {
+        const QByteArray part = slash < 0 ? folder : folder.left(slash);
+        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
+            return errno;
+        if (slash < 0)
+            return 0;
+    }
+}
+
 } // namespace
 
 QString AtomicFile::failureMessage(const QString &path, const QString &reason)
@@ -46,7 +61,7 @@ QString AtomicFile::temporaryPrefix(const QString &path)
     return QFileInfo(path).fileName() + QStringLiteral(".karvel-tmp-");
 }
 
-QString AtomicFile::tryWrite(const QString &path, const QByteArray &bytes)
+QString AtomicFile::tryWrite(const QString &path, const QByteArray &bytes, MissingFolder missing)
 {
     const auto fail = [&path](int error) { return failureMessage(path, systemReason(error)); };
     // A link is replaced at its target, so the link itself stays where the user put it.
@@ -61,6 +76,10 @@ QString AtomicFile::tryWrite(const QString &path, const QByteArray &bytes)
     const bool exists = ::stat(targetName.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         return fail(EISDIR);
+    if (!exists && missing == MissingFolder::CreatePrivate) {
+        if (const int error = makePrivateFolders(folder))
+            return fail(error);
+    }
 
     Temporary temp;
     const QByteArray prefix = folder + '/' + QFile::encodeName(temporaryPrefix(target));
@@ -107,9 +126,9 @@ QString AtomicFile::tryWrite(const QString &path, const QByteArray &bytes)
     return {};
 }
 
-void AtomicFile::write(const QString &path, const QByteArray &bytes)
+void AtomicFile::write(const QString &path, const QByteArray &bytes, MissingFolder missing)
 {
-    const QString failure = tryWrite(path, bytes);
+    const QString failure = tryWrite(path, bytes, missing);
     if (!failure.isEmpty())
         throw Failure(failure);
 }

@@ -9,15 +9,24 @@
 // kill or a power cut at any moment finds either the old file or the new one, whole.
 namespace AtomicFile {
 
+// What a write does when the target's folder does not exist.
+enum class MissingFolder {
+    Fail,          // fails like any other step
+    CreatePrivate, // creates it, and every missing folder above it, with mode 0700 (as the XDG
+                   // base directory rules ask of per-user folders)
+};
+
 // Replaces the file at `path` (a symbolic link is followed, and stays) with `bytes`. A
 // target that exists keeps its permissions; a new one gets 0666 less the umask. Throws
 // Failure(failureMessage(path, reason)) when any step fails; the target is then untouched
 // and no temporary file is left behind.
-void write(const QString &path, const QByteArray &bytes);
+void write(const QString &path, const QByteArray &bytes,
+           MissingFolder missing = MissingFolder::Fail);
 
 // The same for callers that report a failure in their own words: returns the failure's text,
 // or an empty text when the file was written.
-QString tryWrite(const QString &path, const QByteArray &bytes);
+QString tryWrite(const QString &path, const QByteArray &bytes,
+                 MissingFolder missing = MissingFolder::Fail);
 
 // The text of every failure to write: "Unable to write to <absolute path>: <reason>".
 QString failureMessage(const QString &path, const QString &reason);

@@ -179,5 +179,6 @@ void ProfileFile::save()
     QByteArray data = m_bom;
     for (const Line &line : std::as_const(m_lines))
         data += line.text + line.eol;
-    AtomicFile::write(m_path, data);
+    // The per-user configuration folder appears with the first save.
+    AtomicFile::write(m_path, data, AtomicFile::MissingFolder::CreatePrivate);
 }

@@ -21,9 +21,9 @@ public:
     // is appended at the end of the file. Line breaks in `value` are turned into blanks.
     void writeString(const QString &section, const QString &key, const QString &value);
 
-    // Writes the file atomically. Throws Failure("Unable to write to <path>: <reason>") when it
-    // cannot, or when the file exists but could not be read; the file on disk then stays as it
-    // was.
+    // Writes the file atomically, creating a missing folder (mode 0700) first. Throws
+    // Failure("Unable to write to <path>: <reason>") when it cannot, or when the file exists but
+    // could not be read; the file on disk then stays as it was.
     void save();
 
     QString path() const { return m_path; }

@@ -23,15 +23,17 @@ QString QtSoundPlayer::resolve(const QString &name)
 
         const QString fileName = asGiven.fileName();
         if (!fileName.isEmpty()) {
-            const QDir appDir(AppPaths::appDir());
-            const QStringList files = appDir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-            for (const QString &file : files) {
-                if (file.compare(fileName, Qt::CaseInsensitive) == 0)
-                    return appDir.filePath(file);
+            for (const QString &dir : AppPaths::resourceDirs()) {
+                const QDir folder(dir);
+                const QStringList files = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+                for (const QString &file : files) {
+                    if (file.compare(fileName, Qt::CaseInsensitive) == 0)
+                        return folder.filePath(file);
+                }
             }
         }
     }
-    return AppPaths::appDir() + DefaultSound;
+    return AppPaths::findResource(DefaultSound);
 }
 
 void QtSoundPlayer::play(const QString &name)

@@ -15,9 +15,9 @@ public:
     void play(const QString &name) override;
 
     // The file a request for `name` plays: `name` itself when it is an existing file (absolute
-    // or relative to the current folder), else the file of the app folder whose name equals
-    // `name`'s file name without regard to letter case, else the program's chime "Ding.wav"
-    // in the app folder.
+    // or relative to the current folder), else the first file whose name equals `name`'s file
+    // name without regard to letter case in the resource folders (beside the executable, then
+    // the installed data folder), else the program's chime "Ding.wav" found the same way.
     static QString resolve(const QString &name);
 
     // The effect currently loaded or playing (null before the first request); for tests.

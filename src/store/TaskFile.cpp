@@ -264,7 +264,8 @@ void TaskFile::SaveTaskFile()
 {
     ByteWriter writer;
     d->doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    AtomicFile::write(d->path, writer.data);
+    // The per-user data folder appears with the first save.
+    AtomicFile::write(d->path, writer.data, AtomicFile::MissingFolder::CreatePrivate);
 }
 
 QString TaskFile::path() const

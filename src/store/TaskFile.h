@@ -42,7 +42,8 @@ public:
     Item AppendItem();
     // Removes the item at the position; not saved.
     void RemoveItem(int position);
-    // Replaces the file atomically with the whole document.
+    // Replaces the file atomically with the whole document; a missing folder is created
+    // (mode 0700) first.
     void SaveTaskFile();
 
     QString path() const;

@@ -39,8 +39,10 @@ private Q_SLOTS:
         QVERIFY(first);
         QTRY_VERIFY_WITH_TIMEOUT(catchesTermination(first->processId()), 20000);
         // A first start writes nothing until it closes.
-        QVERIFY(!QFile::exists(box.path(QStringLiteral("default.xml"))));
-        QVERIFY(!QFile::exists(box.path(QStringLiteral("karvel.ini"))));
+        const QString tasksPath = box.data.filePath(QStringLiteral("karvel/default.xml"));
+        const QString settingsPath = box.config.filePath(QStringLiteral("karvel/karvel.ini"));
+        QVERIFY(QDir(box.data.path()).isEmpty());
+        QVERIFY(QDir(box.config.path()).isEmpty());
 
         QProcess *second = box.start();
         QVERIFY(second);
@@ -53,12 +55,15 @@ private Q_SLOTS:
         QVERIFY(first->waitForFinished(10000));
         QCOMPARE(first->exitStatus(), QProcess::NormalExit);
         QCOMPARE(first->exitCode(), 0);
-        QFile tasks(box.path(QStringLiteral("default.xml")));
+        // Nothing stood beside the executable, so the files went to the per-user folders.
+        QFile tasks(tasksPath);
         QVERIFY(tasks.open(QIODevice::ReadOnly));
         QVERIFY(tasks.readAll().contains("<Todo"));
-        QFile settings(box.path(QStringLiteral("karvel.ini")));
+        QFile settings(settingsPath);
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QVERIFY(settings.readAll().contains("[Window]"));
+        QCOMPARE(QDir(box.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("karvel")});
     }
 
     // The start shows the parser's message and waits for it to be read; the file is left as

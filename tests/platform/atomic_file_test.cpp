@@ -84,6 +84,36 @@ private Q_SLOTS:
         QCOMPARE(entries(), QStringList{QStringLiteral("folder")});
     }
 
+    // The per-user folders appear with the first save, private to the user, parents included;
+    // a folder that exists keeps its mode.
+    void write_createPrivate_makesMissingFoldersWithMode0700()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("share/karvel/default.xml"));
+        AtomicFile::write(path, "tasks", AtomicFile::MissingFolder::CreatePrivate);
+        QCOMPARE(readAll(path), QByteArray("tasks"));
+        const auto mode = [](const QString &dir) {
+            return QFileInfo(dir).permissions() &
+                   (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                    QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                    QFile::ExeOther);
+        };
+        const auto owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QCOMPARE(mode(m_dir->filePath(QStringLiteral("share"))), owner);
+        QCOMPARE(mode(m_dir->filePath(QStringLiteral("share/karvel"))), owner);
+
+        QVERIFY(QFile::setPermissions(m_dir->filePath(QStringLiteral("share/karvel")),
+                                      owner | QFile::ReadGroup | QFile::ExeGroup));
+        AtomicFile::write(path, "again", AtomicFile::MissingFolder::CreatePrivate);
+        QCOMPARE(mode(m_dir->filePath(QStringLiteral("share/karvel"))),
+                 owner | QFile::ReadGroup | QFile::ExeGroup);
+
+        // A file standing where a folder must go is a failure like any other.
+        AtomicFile::write(m_dir->filePath(QStringLiteral("plain")), "x");
+        const QString blocked = m_dir->filePath(QStringLiteral("plain/karvel/default.xml"));
+        QCOMPARE(AtomicFile::tryWrite(blocked, "x", AtomicFile::MissingFolder::CreatePrivate),
+                 QStringLiteral("Unable to write to %1: Not a directory").arg(blocked));
+    }
+
     void failedWrite_keepsOldFileWhole()
     {
         const QString path = m_dir->filePath(QStringLiteral("default.xml"));

@@ -199,7 +199,7 @@ private Q_SLOTS:
     void save_whenItCannotWrite_throwsAndKeepsOldFile_data()
     {
         QTest::addColumn<QString>("relativePath");
-        QTest::newRow("folder missing") << QStringLiteral("missing/karvel.ini");
+        QTest::newRow("a file where the folder must go") << QStringLiteral("plain/karvel.ini");
         QTest::newRow("directory in place of the file") << QStringLiteral("dir.ini");
     }
 
@@ -208,6 +208,9 @@ private Q_SLOTS:
         QFETCH(QString, relativePath);
         const QString path = m_dir.filePath(relativePath);
         QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("dir.ini"))));
+        QFile plain(m_dir.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
         ProfileFile ini(path);
         ini.writeString(QStringLiteral("Window"), QStringLiteral("Left"), QStringLiteral("1"));
         try {
@@ -220,8 +223,9 @@ private Q_SLOTS:
         }
         // Nothing left behind: no file in place of the folder, no temporary file.
         QVERIFY(!QFileInfo(path).isFile());
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plain")});
         QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("dir.ini"))).isDir());
+        QVERIFY(plain.remove());
     }
 
     void failedWrite_throwsAndLeavesExistingFileWhole()

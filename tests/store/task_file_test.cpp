@@ -33,7 +33,7 @@ private Q_SLOTS:
     void longTitle_readsAs255BytesAndStaysWholeInFile();
     void findItemIndex_findsFirstAndFollowsChanges();
     void failedWrite_keepsOldFileWhole();
-    void missingFolder_failsSave();
+    void missingFolder_isMadeOnSave_fileInItsPlaceFails();
 
 private:
     QString writeFixture(const QByteArray &content);
@@ -394,15 +394,25 @@ void TaskFileTest::failedWrite_keepsOldFileWhole()
              QStringList{QStringLiteral("default.xml")});
 }
 
-void TaskFileTest::missingFolder_failsSave()
+void TaskFileTest::missingFolder_isMadeOnSave_fileInItsPlaceFails()
 {
+    // The per-user data folder appears with the first save.
     const QString path = m_dir->filePath(QStringLiteral("gone/default.xml"));
     TaskFile file;
     file.OpenTaskFile(path);
     TaskRecord r;
     r.SID = 1;
-    QVERIFY_THROWS_EXCEPTION(Failure, file.WriteItem(file.AppendItem(), r));
-    QVERIFY(!QFile::exists(path));
+    file.WriteItem(file.AppendItem(), r);
+    file.SaveTaskFile();
+    QVERIFY(QFile::exists(path));
+
+    // A file standing where the folder must go fails the save.
+    QFile blocker(m_dir->filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    const QString blocked = m_dir->filePath(QStringLiteral("blocker/default.xml"));
+    TaskFile other;
+    other.OpenTaskFile(blocked);
+    QVERIFY_THROWS_EXCEPTION(Failure, other.SaveTaskFile());
 }
 
 QTEST_GUILESS_MAIN(TaskFileTest)

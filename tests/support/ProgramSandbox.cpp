@@ -29,6 +29,7 @@ ProgramSandbox::ProgramSandbox(const QString &program)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
 }
 
 ProgramSandbox::~ProgramSandbox()

@@ -11,8 +11,8 @@
 // program does once its windows and tray icon are up: the moment a test may signal it.
 bool catchesTermination(qint64 pid);
 
-// A folder holding a copy of the program (`exe`, the built executable), with private runtime
-// and configuration folders, headless by default. Processes still running at the end are
+// A folder holding a copy of the program (`exe`, the built executable), with private runtime,
+// configuration and data folders, headless by default. Processes still running at the end are
 // killed.
 class ProgramSandbox {
 public:
@@ -29,7 +29,7 @@ public:
     // Starts the copy with `env`; null when it did not start.
     QProcess *start(const QStringList &arguments = {});
 
-    QTemporaryDir dir, runtime, config;
+    QTemporaryDir dir, runtime, config, data;
     QProcessEnvironment env;
     // Standard error goes to the test's output unless a test reads it.
     QProcess::ProcessChannelMode channelMode = QProcess::ForwardedErrorChannel;
