@@ -92,20 +92,24 @@ QString execLine(const QByteArray &data)
     return {};
 }
 
-QString desktopEntry(const QString &exec)
+// The entry for an Exec value. TryExec names the executable itself, so a session skips the
+// entry once that copy of the program is gone; the icon is the one the installation puts
+// into the icon theme.
+QString desktopEntry(const QString &exec, const QString &executable)
 {
-    return QStringLiteral("[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Version=1.5\n"
-                          "Name=Karvel\n"
-                          "Comment=To-do list with timed reminders\n"
-                          "Exec=") +
-           escapeKeyValue(exec) +
-           QStringLiteral("\n"
-                          "Icon=karvel\n"
-                          "Terminal=false\n"
-                          "Categories=Utility;\n"
-                          "X-GNOME-Autostart-enabled=true\n");
+    QString entry = QStringLiteral("[Desktop Entry]\n"
+                                   "Type=Application\n"
+                                   "Version=1.4\n"
+                                   "Name=Karvel\n"
+                                   "Comment=To-do list with timed reminders\n"
+                                   "Exec=") +
+                    escapeKeyValue(exec) + QLatin1Char('\n');
+    if (!executable.isEmpty())
+        entry += QStringLiteral("TryExec=") + escapeKeyValue(executable) + QLatin1Char('\n');
+    return entry + QStringLiteral("Icon=" KARVEL_APP_ID "\n"
+                                  "Terminal=false\n"
+                                  "Categories=Utility;\n"
+                                  "X-GNOME-Autostart-enabled=true\n");
 }
 } // namespace
 
@@ -253,7 +257,10 @@ RunValueStore::WriteStatus RunValueStore::write(const QString &value)
         return QFile::remove(entryPath()) ? WriteStatus::Ok : WriteStatus::EntryFailed;
     }
 
-    const QByteArray data = desktopEntry(execFromRunValue(value)).toUtf8();
+    QString executable;
+    QString arguments;
+    parseRunValue(value, &executable, &arguments);
+    const QByteArray data = desktopEntry(execFromRunValue(value), executable).toUtf8();
     // The caller tells the user in its own words and goes on.
     return AtomicFile::tryWrite(entryPath(), data).isEmpty() ? WriteStatus::Ok
                                                              : WriteStatus::EntryFailed;

@@ -28,8 +28,9 @@ public:
     // cannot be read; `value` is then empty.
     ReadStatus read(QString *value) const;
 
-    // Writes a complete desktop entry whose Exec key runs `value`, creating the folder when it
-    // is missing; an empty `value` deletes the entry (a missing entry is no error).
+    // Writes a complete desktop entry whose Exec key runs `value` and whose TryExec key names
+    // the quoted executable, with the installed icon, creating the folder when it is missing;
+    // an empty `value` deletes the entry (a missing entry is no error).
     WriteStatus write(const QString &value);
 
     // The Exec key's value (before key-file escaping) for a command text. The path (from a

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -239,8 +241,28 @@ private Q_SLOTS:
         QCOMPARE(lines.first(), QStringLiteral("[Desktop Entry]"));
         for (const char *line :
              {"Type=Application", "Name=Karvel", "Exec=\"/opt/karvel/karvel\" MIN",
-              "Terminal=false", "X-GNOME-Autostart-enabled=true"})
+              "TryExec=/opt/karvel/karvel", "Icon=" KARVEL_APP_ID, "Terminal=false",
+              "X-GNOME-Autostart-enabled=true"})
             QVERIFY2(lines.contains(QLatin1String(line)), line);
+    }
+
+    // What a session reads must pass the desktop entry validator, awkward paths included.
+    void writtenEntry_passesDesktopFileValidate()
+    {
+        const QString validator =
+            QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (validator.isEmpty())
+            QSKIP("desktop-file-validate is not installed (deps.sh installs desktop-file-utils)");
+        RunValueStore store(m_dir);
+        for (const char *value :
+             {"\"/usr/bin/karvel\"", "\"/home/a b/it's \\ \"%x\"/karvel\" MIN"}) {
+            QCOMPARE(store.write(QString::fromUtf8(value)), RunValueStore::WriteStatus::Ok);
+            QProcess check;
+            check.setProcessChannelMode(QProcess::MergedChannels);
+            check.start(validator, {store.entryPath()});
+            QVERIFY(check.waitForFinished(20000));
+            QVERIFY2(check.exitCode() == 0 && check.readAll().trimmed().isEmpty(), value);
+        }
     }
 
     void emptyValue_deletesEntry_andMissingEntryIsNoError()
