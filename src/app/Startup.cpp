@@ -2,6 +2,7 @@
 
 #include "app/KarvelApplication.h"
 #include "app/Windows.h"
+#include "platform/DBusNotifier.h"
 #include "platform/DesktopDocumentOpener.h"
 #include "platform/InstanceLock.h"
 #include "platform/QtSoundPlayer.h"
@@ -24,10 +25,12 @@ int RunKarvel(int argc, char **argv)
     QtSoundPlayer sound;
     DesktopDocumentOpener opener;
     RunValueStore runValues;
+    DBusNotifier notifier;
     MainServices services;
     services.sound = &sound;
     services.opener = &opener;
     services.runValues = &runValues;
+    services.notifier = &notifier;
 
     std::unique_ptr<TfrmMain> frmMain;
     app.guard([&] {

@@ -445,10 +445,14 @@ void TfrmDetail::bDeleteClick()
     done(ResultDelete);
 }
 
+double RemindAgainTime(int minutes)
+{
+    return minutes / 24.0 / 60.0 + Now();
+}
+
 void TfrmDetail::bRemindClick()
 {
-    const int minutes = cbTimes->currentData().toInt();
-    EditedTask.AlarmTime = minutes / 24.0 / 60.0 + Now();
+    EditedTask.AlarmTime = RemindAgainTime(cbTimes->currentData().toInt());
     done(ResultRemindAgain);
 }
 

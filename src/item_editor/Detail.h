@@ -39,6 +39,9 @@ inline constexpr std::array<SnoozeInterval, 13> SnoozeIntervals{{
     {"30 Days", 43200},
 }};
 
+// The reminder time "Remind me again in" sets: now plus the minutes, as a day count.
+double RemindAgainTime(int minutes);
+
 // What the dialog offers as reminder time where none is set: now plus this many days
 // (299.9808 seconds, deliberately not exactly five minutes).
 inline constexpr double DefaultReminderOffset = 0.003472;

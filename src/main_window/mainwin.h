@@ -14,6 +14,7 @@
 class BarLabel;
 class ClickLabel;
 class DocumentOpener;
+class Notifier;
 class QAction;
 class QFrame;
 class QMenu;
@@ -33,6 +34,8 @@ struct MainServices {
     SoundPlayer *sound = nullptr;
     DocumentOpener *opener = nullptr;
     RunValueStore *runValues = nullptr;
+    // Desktop notifications for reminders whose dialog cannot be seen; none when null.
+    Notifier *notifier = nullptr;
     // Whether the desktop has a notification area to hold the tray icon.
     std::function<bool()> trayAvailable;
     // Whether a window can place itself, learn its place and stay on top (not on native
@@ -151,6 +154,7 @@ private Q_SLOTS:
     void tmTodoItemFlashTimer();
     void todoShowMouseDown(QPoint pos);
     void doneShowMouseDown(QPoint pos);
+    void notificationAction(const QString &tag, const QString &key);
 
 private:
     void buildFrame();
@@ -161,6 +165,9 @@ private:
     void LoadSettings();
     qint32 PutTaskNode(const TaskRecord &record);
     void ShowReminder(int position);
+    // What an answer of the reminder dialog does, for the task as the answer left it.
+    void applyReminderAnswer(const TaskRecord &task, int result);
+    void notifyReminder(qint32 sid);
     void listMouseDown(TaskListView *list, QMenu *menu, int fixed, QPoint pos);
     void SetTaskCommandsEnabled(bool enabled);
     void SetDoneCommandsEnabled(bool enabled);
@@ -204,6 +211,8 @@ private:
     std::vector<qint32> m_loadedWatches;
     // Reminder dialogs shown so far; a pass of the alarm tick notices one ran.
     int m_reminderDialogs = 0;
+    // The task the open reminder dialog asks about; 0 while none is open.
+    qint32 m_reminderDialogSid = 0;
 
     QString m_lastExportFileName;
 

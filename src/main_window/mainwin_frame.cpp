@@ -11,6 +11,7 @@
 #include "messages/Errors.h"
 #include "pictures/Pictures.h"
 #include "platform/Ascii.h"
+#include "platform/Notifier.h"
 #include "platform/WindowSystem.h"
 
 #include <QCloseEvent>
@@ -65,6 +66,8 @@ TfrmMain::TfrmMain(const MainServices &services, QWidget *parent)
     tmTodoItemFlash->setObjectName(QStringLiteral("tmTodoItemFlash"));
     tmTodoItemFlash->setInterval(700);
     connect(tmTodoItemFlash, &QTimer::timeout, this, &TfrmMain::tmTodoItemFlashTimer);
+    if (m_services.notifier)
+        connect(m_services.notifier, &Notifier::actionInvoked, this, &TfrmMain::notificationAction);
 }
 
 TfrmMain::~TfrmMain() = default;

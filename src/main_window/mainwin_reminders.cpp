@@ -1,11 +1,13 @@
-// Reminders: watching armed tasks, ringing when they fall due, flashing, and the reminder
-// dialog's answers.
+// Reminders: watching armed tasks, ringing when they fall due, flashing, the reminder
+// dialog's answers, and the desktop notification that stands in for a dialog nobody sees.
 #include "main_window/mainwin.h"
 
 #include "item_editor/Detail.h"
 #include "main_window/DueReminders.h"
 #include "messages/Errors.h"
+#include "platform/Notifier.h"
 #include "platform/SoundPlayer.h"
+#include "store/CommaText.h"
 #include "store/DateTimeNumber.h"
 
 #include <QTimer>
@@ -13,6 +15,12 @@
 #include <vector>
 
 namespace {
+// The notification's two actions: the reminder dialog's "Have done it!" and its "Remind me
+// again in" with "5 Minutes" chosen.
+const QString DoneAction = QStringLiteral("done");
+const QString RemindAction = QStringLiteral("remind-5");
+constexpr int NotificationSnoozeMinutes = 5;
+
 // Switching on a running timer leaves its rhythm alone.
 void enable(QTimer *timer)
 {
@@ -81,6 +89,10 @@ void TfrmMain::StartRinging(qint32 sid)
     if (m_playSound && m_services.sound)
         m_services.sound->play(m_soundFile);
     SetBarText(QLatin1String(Msg::SomethingToDo));
+    // Without a dialog, or with one the user cannot see (rolled up, the bar hidden), the
+    // desktop shows the reminder too.
+    if (!m_popupWindow || (m_rolledUp && !m_keepBar))
+        notifyReminder(sid);
     if (m_popupWindow)
         ShowReminder(FindNodeIndex(todoShow, sid));
 }
@@ -90,6 +102,8 @@ void TfrmMain::StopRinging(qint32 sid)
     if (m_ringingIds.remove(sid)) {
         if (TaskNode *node = todoShow->firstNode(sid))
             todoShow->refresh(node);
+        if (m_services.notifier)
+            m_services.notifier->withdraw(QString::number(sid));
     }
     if (m_ringingIds.isEmpty()) {
         tmTodoItemFlash->stop();
@@ -131,14 +145,22 @@ void TfrmMain::ShowReminder(int position)
     frmDetail->OpenMode = TfrmDetail::ModeRemind;
     tmAlarm->stop();
     ++m_reminderDialogs;
+    m_reminderDialogSid = frmDetail->EditedTask.SID;
     const int result = frmDetail->exec();
-    const qint32 sid = frmDetail->EditedTask.SID;
+    m_reminderDialogSid = 0;
+    applyReminderAnswer(frmDetail->EditedTask, result);
+    enable(tmAlarm);
+}
+
+void TfrmMain::applyReminderAnswer(const TaskRecord &task, int result)
+{
+    const qint32 sid = task.SID;
     switch (result) {
     case TfrmDetail::ResultDone:
         MarkDone(sid);
         break;
     case TfrmDetail::ResultKeep: {
-        TaskRecord kept = frmDetail->EditedTask;
+        TaskRecord kept = task;
         kept.Alarm = false;
         UpdateTask(kept);
         StopRinging(sid);
@@ -149,11 +171,52 @@ void TfrmMain::ShowReminder(int position)
         DeleteTask(todoShow, sid);
         break;
     case TfrmDetail::ResultRemindAgain:
-        UpdateTask(frmDetail->EditedTask);
+        UpdateTask(task);
         StopRinging(sid);
         break;
     default:
         break;
     }
-    enable(tmAlarm);
+}
+
+void TfrmMain::notifyReminder(qint32 sid)
+{
+    const TaskNode *node = todoShow->firstNode(sid);
+    if (!m_services.notifier || !node)
+        return;
+    const TaskRecord &task = node->record();
+    const QList<QByteArray> lines = DecodeCommaText(task.Content);
+    m_services.notifier->show(QString::number(sid), FromAnsi(task.Title),
+                              lines.isEmpty() ? QString() : FromAnsi(lines.first()),
+                              {{DoneAction, QStringLiteral("Have done it!")},
+                               {RemindAction, QStringLiteral("Remind me again in 5 Minutes")}});
+}
+
+void TfrmMain::notificationAction(const QString &tag, const QString &key)
+{
+    bool isSid = false;
+    const qint32 sid = tag.toInt(&isSid);
+    const int result = key == DoneAction     ? TfrmDetail::ResultDone
+                       : key == RemindAction ? TfrmDetail::ResultRemindAgain
+                                             : 0;
+    if (!isSid || !result || !frmDetail)
+        return;
+    if (m_reminderDialogSid == sid) {
+        // The reminder dialog asks about this task just now: answer it there, as its own
+        // buttons would, so that its caller applies the answer.
+        if (result == TfrmDetail::ResultRemindAgain)
+            frmDetail->EditedTask.AlarmTime = RemindAgainTime(NotificationSnoozeMinutes);
+        frmDetail->done(result);
+        return;
+    }
+    // A task that no longer rings was answered already. While the editor is open for
+    // anything but a reminder it may hold this very task: the task rings on, to be answered
+    // in the window the user is working in.
+    const TaskNode *node = todoShow->firstNode(sid);
+    if (!node || !IsRinging(sid) || (frmDetail->isVisible() && m_reminderDialogSid == 0))
+        return;
+    TaskRecord task = node->record();
+    if (result == TfrmDetail::ResultRemindAgain)
+        task.AlarmTime = RemindAgainTime(NotificationSnoozeMinutes);
+    applyReminderAnswer(task, result);
 }

@@ -164,6 +164,7 @@ public:
         services.sound = &sound;
         services.opener = &opener;
         services.runValues = &runValues;
+        services.notifier = notifier;
         services.trayAvailable = [trayAvailable] { return trayAvailable; };
         services.canPlaceWindows = [this] { return canPlaceWindows; };
         if (!realExportDialog) {
@@ -211,6 +212,8 @@ public:
     FakeSound sound;
     FakeOpener opener;
     RunValueStore runValues;
+    // Desktop notifications, when a test hands one in before start().
+    Notifier *notifier = nullptr;
     // What the export question answers (empty: cancelled), and the names it offered so far;
     // with realExportDialog set before start(), the real save dialog asks instead.
     QString exportFileName;
