@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/CommandLine.h"
 #include "app/KarvelApplication.h"
 #include "app/Windows.h"
 #include "platform/DBusNotifier.h"
@@ -11,10 +12,20 @@
 
 #include <QSessionManager>
 
+#include <cstdio>
 #include <memory>
 
 int RunKarvel(int argc, char **argv)
 {
+    // --help and --version answer before anything else: no lock, no file, no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<InfoRequest> info = InfoRequested(arguments)) {
+        std::fputs(info->text.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     // A second copy ends at once, quietly. Without any lock at all we run unprotected.
     if (InstanceLock::acquire(QLatin1String(InstanceLockName)) ==
         InstanceLock::Result::AlreadyRunning)

@@ -3,6 +3,7 @@
 #include "support/ProgramSandbox.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,6 +17,23 @@ namespace {
 class Sandbox : public ProgramSandbox {
 public:
     Sandbox() : ProgramSandbox(QStringLiteral(KARVEL_EXE)) {}
+
+    // Every file in the four folders, as "<folder>/<relative path>".
+    QStringList files() const
+    {
+        QStringList all;
+        const std::pair<const char *, const QTemporaryDir *> folders[] = {
+            {"dir", &dir}, {"runtime", &runtime}, {"config", &config}, {"data", &data}};
+        for (const auto &[name, folder] : folders) {
+            QDirIterator it(folder->path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                all << QLatin1String(name) + QLatin1Char('/') +
+                           QDir(folder->path()).relativeFilePath(it.next());
+        }
+        all.sort();
+        return all;
+    }
 };
 
 } // namespace
@@ -64,6 +82,60 @@ private Q_SLOTS:
         QVERIFY(settings.readAll().contains("[Window]"));
         QCOMPARE(QDir(box.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("karvel")});
+    }
+
+    // --help and --version print and end: no window (they work without a display), no
+    // single-instance lock (they answer while a copy runs), no file anywhere.
+    void helpAndVersion_printWithoutLockDisplayOrFiles_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("--version")
+            << QStringList{QStringLiteral("--version")} << "Karvel " KARVEL_VERSION "\n";
+        QTest::newRow("-v after MIN") << QStringList{QStringLiteral("MIN"), QStringLiteral("-v")}
+                                      << "Karvel " KARVEL_VERSION "\n";
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << "Usage: karvel";
+        QTest::newRow("-h among Qt's options")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                           QStringLiteral("-h")}
+            << "Usage: karvel";
+    }
+    void helpAndVersion_printWithoutLockDisplayOrFiles()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, printed);
+        Sandbox box;
+        const QStringList before = box.files();
+        QCOMPARE(before, QStringList{QStringLiteral("dir/karvel")});
+        box.env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        box.env.remove(QStringLiteral("DISPLAY"));
+        box.env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+        const auto run = [&box, &arguments] {
+            QProcess *p = box.start(arguments);
+            if (!p || !p->waitForFinished(10000) || p->exitStatus() != QProcess::NormalExit ||
+                p->exitCode() != 0)
+                return QString();
+            return QString::fromLocal8Bit(p->readAllStandardOutput());
+        };
+        const QString alone = run();
+        QVERIFY2(alone.startsWith(printed), qPrintable(alone));
+        QCOMPARE(box.files(), before);
+        if (arguments.contains(QStringLiteral("--help"))) {
+            // The rule for the files, and where this copy keeps them.
+            QVERIFY(alone.contains(QStringLiteral("MIN")));
+            QVERIFY(alone.contains(QStringLiteral("Portable mode")));
+            QVERIFY(alone.contains(box.data.filePath(QStringLiteral("karvel/default.xml"))));
+            QVERIFY(alone.contains(box.config.filePath(QStringLiteral("karvel/karvel.ini"))));
+        }
+
+        // The same while a copy of the program runs and holds the lock.
+        box.env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess *first = box.start();
+        QVERIFY(first);
+        QTRY_VERIFY_WITH_TIMEOUT(catchesTermination(first->processId()), 20000);
+        QCOMPARE(run(), alone);
+        QCOMPARE(first->state(), QProcess::Running);
     }
 
     // The start shows the parser's message and waits for it to be read; the file is left as

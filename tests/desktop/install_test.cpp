@@ -289,6 +289,10 @@ private Q_SLOTS:
         const QString unpacked = m_root.filePath(QStringLiteral("unpacked"));
         QCOMPARE(run(dpkgDeb, {QStringLiteral("-x"), deb, unpacked}).exitCode, 0);
         QCOMPARE(filesBelow(unpacked + QStringLiteral("/usr")), filesBelow(m_prefix));
+        const Run version =
+            run(unpacked + QStringLiteral("/usr/bin/karvel"), {QStringLiteral("--version")});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.output, QByteArray("Karvel " KARVEL_VERSION "\n"));
         QCOMPARE(QDir(unpacked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("usr")});
     }
