@@ -7,6 +7,8 @@
 #include "store/DateTimeNumber.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -44,11 +46,14 @@ QWidget *MakePanel(QWidget *parent, const char *name, int height)
     return panel;
 }
 
-void MakeLabel(QWidget *panel, const char *text, int top)
+// A caption right-aligned before its box; it is the box's buddy, and so its accessible name.
+QLabel *MakeLabel(QWidget *panel, const char *text, int top, QWidget *box)
 {
     auto *label = new QLabel(QString::fromLatin1(text), panel);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(0, top, BoxLeft - 6, 21);
+    label->setBuddy(box);
+    return label;
 }
 
 QLineEdit *MakeTimeBox(QWidget *panel, const char *name)
@@ -74,10 +79,47 @@ QPushButton *MakeButton(QWidget *panel, const char *name, const char *text, QRec
     return button;
 }
 
+// What assistive technology sees of the dialog: in remind mode an alert, which a screen reader
+// reads out when it appears, described by the ringing text; otherwise a dialog.
+class AccessibleDetail : public QAccessibleWidget {
+public:
+    explicit AccessibleDetail(TfrmDetail *dialog) : QAccessibleWidget(dialog, QAccessible::Dialog)
+    {}
+
+    QAccessible::Role role() const override
+    {
+        return reminding() ? QAccessible::AlertMessage : QAccessible::Dialog;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description && reminding())
+            return QString::fromLatin1(Msg::SomethingToDo);
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    bool reminding() const
+    {
+        return static_cast<const TfrmDetail *>(widget())->OpenMode == TfrmDetail::ModeRemind;
+    }
+};
+
+QAccessibleInterface *detailFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TfrmDetail") && object && object->isWidgetType())
+        return new AccessibleDetail(static_cast<TfrmDetail *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_maxSid([] { return 0; })
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(detailFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setObjectName(QStringLiteral("frmDetail"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -85,31 +127,31 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_maxSid([] { return 
     setFont(WindowFont());
 
     pCreate = MakePanel(this, "pCreate", 25);
-    MakeLabel(pCreate, "Create time:", 2);
     CreateTime = MakeTimeBox(pCreate, "CreateTime");
+    m_captions.append(MakeLabel(pCreate, "Create time:", 2, CreateTime));
 
     pDone = MakePanel(this, "pDone", 24);
-    MakeLabel(pDone, "Done time:", 2);
     DoneTime = MakeTimeBox(pDone, "DoneTime");
+    m_captions.append(MakeLabel(pDone, "Done time:", 2, DoneTime));
 
     pDelete = MakePanel(this, "pDelete", 24);
-    MakeLabel(pDelete, "Deleted time:", 2);
     DeletedTime = MakeTimeBox(pDelete, "DeletedTime");
+    m_captions.append(MakeLabel(pDelete, "Deleted time:", 2, DeletedTime));
 
     pMain = MakePanel(this, "pMain", 191);
-    MakeLabel(pMain, "Title:", 2);
     Title = new QLineEdit(pMain);
     Title->setObjectName(QStringLiteral("Title"));
     Title->setMaxLength(MaxTextChars);
     Title->setGeometry(BoxLeft, 2, BoxWidth, 21);
-    MakeLabel(pMain, "Comment:", 28);
+    m_captions.append(MakeLabel(pMain, "Title:", 2, Title));
     Desc = new QPlainTextEdit(pMain);
     Desc->setObjectName(QStringLiteral("Desc"));
     Desc->setGeometry(BoxLeft, 28, BoxWidth, 105);
     Desc->setTabChangesFocus(true);
+    m_captions.append(MakeLabel(pMain, "Comment:", 28, Desc));
     cbWordwrap = new QCheckBox(QStringLiteral("Word wrap"), pMain);
     cbWordwrap->setObjectName(QStringLiteral("cbWordwrap"));
-    cbWordwrap->setGeometry(1, 52, BoxLeft - 3, 17);
+    cbWordwrap->setGeometry(1, 51, BoxLeft - 3, 19);
     cbWordwrap->setChecked(true);
     auto *alarmFrame = new QFrame(pMain);
     alarmFrame->setFrameShape(QFrame::Box);
@@ -117,7 +159,7 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_maxSid([] { return 
     alarmFrame->setGeometry(BoxLeft, 147, BoxWidth, 40);
     Alarm = new QCheckBox(QStringLiteral("Remind me at:"), pMain);
     Alarm->setObjectName(QStringLiteral("Alarm"));
-    Alarm->setGeometry(BoxLeft + 8, 139, 100, 17);
+    Alarm->setGeometry(BoxLeft + 8, 138, std::max(100, Alarm->sizeHint().width()), 19);
     Alarm->setAutoFillBackground(true);
     Alarm->raise();
     AlarmDate = new QDateEdit(pMain);
@@ -126,10 +168,13 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_maxSid([] { return 
     AlarmDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     AlarmDate->setMaximumDate(QDate(2100, 1, 1));
     AlarmDate->setGeometry(BoxLeft + 8, 160, 104, 21);
+    // The check box is the pickers' caption; they are named apart.
+    AlarmDate->setAccessibleName(QStringLiteral("Reminder date"));
     AlarmTime = new QTimeEdit(pMain);
     AlarmTime->setObjectName(QStringLiteral("AlarmTime"));
     AlarmTime->setDisplayFormat(LongTimeFormat(QLocale()));
     AlarmTime->setGeometry(BoxLeft + 118, 160, 107, 21);
+    AlarmTime->setAccessibleName(QStringLiteral("Reminder time"));
 
     pAlarm = MakePanel(this, "pAlarm", 64);
     bDone = MakeButton(pAlarm, "bDone", "Have done it!", {8, 5, 97, 25});
@@ -140,6 +185,8 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_maxSid([] { return 
     cbTimes->setObjectName(QStringLiteral("cbTimes"));
     cbTimes->setEditable(false);
     cbTimes->setGeometry(160, 37, 153, 21);
+    // The button before it is its caption (Qt on Linux names the list by its current row).
+    cbTimes->setAccessibleName(bRemind->text());
 
     pButton = MakePanel(this, "pButton", 34);
     bOk = MakeButton(pButton, "bOk", "&Ok", {158, 5, 75, 25});
@@ -163,9 +210,36 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_maxSid([] { return 
             });
     connect(Desc, &QPlainTextEdit::textChanged, this, &TfrmDetail::LimitDescLength);
 
+    fitCaptions();
     FormCreate();
     ShowPanels(PanelCreate | PanelDone | PanelDelete | PanelMain | PanelButton | PanelAlarm);
     ApplyWordWrap();
+}
+
+void TfrmDetail::fitCaptions()
+{
+    // The layout is drawn for an 11-pixel Tahoma. Where the font is wider, the caption column
+    // grows and everything right of it moves right with the dialog's edge. The boxes keep
+    // their sizes, so a comment wraps where it always did.
+    int column = BoxLeft;
+    for (const QLabel *caption : std::as_const(m_captions))
+        column = std::max(column, caption->sizeHint().width() + 6);
+    column = std::max(column, cbWordwrap->x() + cbWordwrap->sizeHint().width() + 2);
+    const int shift = column - BoxLeft;
+    m_clientWidth = ClientWidth + shift;
+    cbWordwrap->resize(column - 2 - cbWordwrap->x(), cbWordwrap->height());
+    for (QWidget *panel : {pCreate, pDone, pDelete, pMain, pAlarm, pButton}) {
+        panel->resize(m_clientWidth, panel->height());
+        if (shift == 0 || panel == pAlarm)
+            continue;
+        const auto children = panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget *child : children) {
+            if (m_captions.contains(qobject_cast<QLabel *>(child)))
+                child->resize(column - 6, child->height());
+            else if (child->x() >= BoxLeft)
+                child->move(child->x() + shift, child->y());
+        }
+    }
 }
 
 void TfrmDetail::FormCreate()
@@ -231,6 +305,23 @@ void TfrmDetail::FormShow()
     default:
         throw Failure(QStringLiteral("Inner Error:Unknow Open Type"));
     }
+    focusFirstControl();
+    if (OpenMode == ModeRemind) {
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+}
+
+void TfrmDetail::focusFirstControl()
+{
+    // Set afresh at every showing: where the last showing left the focus says nothing about
+    // this one (a Title left in Comment would send the typed title there).
+    QWidget *first = bOk;
+    if (OpenMode == ModeCreate || OpenMode == ModeModify)
+        first = Title;
+    else if (OpenMode == ModeRemind)
+        first = bDone;
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmDetail::ShowPanels(int mask)
@@ -253,8 +344,9 @@ void TfrmDetail::ShowPanels(int mask)
     }
     pAlarm->setEnabled((mask & PanelAlarm) != 0);
     pButton->setEnabled((mask & PanelButton) != 0);
-    if (minimumSize() != QSize(ClientWidth, top) || maximumSize() != QSize(ClientWidth, top))
-        setFixedSize(ClientWidth, top);
+    const QSize client(m_clientWidth, top);
+    if (minimumSize() != client || maximumSize() != client)
+        setFixedSize(client);
 }
 
 void TfrmDetail::SetEditable(bool editable)

@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -122,6 +123,10 @@ private:
     // Title, comment and reminder controls editable (true) or shown read-only (false).
     void SetEditable(bool editable);
     void SetReminderControls(double dayNumber);
+    // Widens the caption column where the font needs it (see Detail.cpp).
+    void fitCaptions();
+    // Gives the control a user starts with in this mode the focus.
+    void focusFirstControl();
     void LimitDescLength();
     // The comment box's last change: where, how many characters went and how many came.
     struct DescChange {
@@ -131,6 +136,8 @@ private:
     } m_lastDescChange;
 
     std::function<qint32()> m_maxSid;
+    int m_clientWidth = 321;
+    QList<QLabel *> m_captions;
 
     // Controls, by their object names.
     QWidget *pCreate;

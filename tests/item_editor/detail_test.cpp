@@ -8,15 +8,19 @@
 #include "store/CommaText.h"
 #include "store/DateTimeNumber.h"
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimeEdit>
@@ -91,7 +95,9 @@ private Q_SLOTS:
     void newDialog_startsWithEveryPanelWrapAndFirstInterval()
     {
         TfrmDetail &d = *m_dialog;
-        QCOMPARE(d.size(), QSize(321, 371));
+        // 321 wide as designed, wider only where the font needs a wider caption column.
+        QCOMPARE(d.height(), 371);
+        QVERIFY(d.width() >= 321);
         QCOMPARE(d.minimumSize(), d.maximumSize());
         QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(ui(d).cbWordwrap->isChecked());
@@ -135,7 +141,8 @@ private Q_SLOTS:
         d.OpenMode = quint8(mode);
         d.show(); // runs FormShow
 
-        QCOMPARE(d.size(), QSize(321, height));
+        QCOMPARE(d.height(), height);
+        QVERIFY(d.width() >= 321);
         QCOMPARE(d.windowTitle(), caption);
         const QStringList all{"pCreate", "pDone", "pDelete", "pMain", "pAlarm", "pButton"};
         int top = 9;
@@ -166,12 +173,13 @@ private Q_SLOTS:
     {
         TfrmDetail &d = *m_dialog;
         const QRect screen = QApplication::primaryScreen()->geometry();
+        const int width = d.width();
         d.OpenMode = 0;
         d.FormShow();
-        QCOMPARE(d.pos(), QPoint((screen.width() - 321) / 2, (screen.height() - 371) / 2));
+        QCOMPARE(d.pos(), QPoint((screen.width() - width) / 2, (screen.height() - 371) / 2));
         QCOMPARE(d.height(), 234);
         d.FormShow();
-        QCOMPARE(d.pos(), QPoint((screen.width() - 321) / 2, (screen.height() - 234) / 2));
+        QCOMPARE(d.pos(), QPoint((screen.width() - width) / 2, (screen.height() - 234) / 2));
     }
 
     void formShow_unknownModeFailsBeforeTouchingTheDialog()
@@ -562,6 +570,173 @@ private Q_SLOTS:
         });
         QCOMPARE(stayed, result == 0);
         QCOMPARE(got, result == 0 ? 2 : result);
+    }
+
+    // Every caption shows whole, and none runs under another control, in every mode. CTest
+    // runs this once more at twice the scale.
+    void captions_showWhole_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("create") << 0;
+        QTest::newRow("modify") << 1;
+        QTest::newRow("view done") << 3;
+        QTest::newRow("remind") << 5;
+    }
+
+    void captions_showWhole()
+    {
+        QFETCH(int, mode);
+        TfrmDetail &d = *m_dialog;
+        d.EditedTask = sampleTask();
+        d.OpenMode = quint8(mode);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const auto isInput = [](const QWidget *w) {
+            return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w) ||
+                   qobject_cast<const QAbstractSpinBox *>(w) ||
+                   qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractButton *>(w);
+        };
+        const QList<QWidget *> all = d.findChildren<QWidget *>();
+        int captions = 0;
+        QStringList problems;
+        for (QWidget *caption : all) {
+            const auto *label = qobject_cast<QLabel *>(caption);
+            const auto *button = qobject_cast<QAbstractButton *>(caption);
+            if (!caption->isVisible() || (!label && !button))
+                continue;
+            ++captions;
+            const QString text = label ? label->text() : button->text();
+            QSize needed = caption->sizeHint();
+            if (qobject_cast<const QPushButton *>(caption)) {
+                // A push button's hint has a least width of its own: ask for the text.
+                const QStyle *style = caption->style();
+                const int frame = 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+                const int margin = 2 * style->pixelMetric(QStyle::PM_ButtonMargin);
+                QString shown = text;
+                shown.remove(QLatin1Char('&'));
+                const QFontMetrics metrics = caption->fontMetrics();
+                needed = QSize(metrics.horizontalAdvance(shown) + margin + frame,
+                               metrics.height() + frame);
+            }
+            if (needed.width() > caption->width() || needed.height() > caption->height())
+                problems.append(QStringLiteral("\"%1\" needs %2 x %3, has %4 x %5")
+                                    .arg(text)
+                                    .arg(needed.width())
+                                    .arg(needed.height())
+                                    .arg(caption->width())
+                                    .arg(caption->height()));
+            const QRect place(caption->mapTo(&d, QPoint(0, 0)), caption->size());
+            for (QWidget *other : all) {
+                if (other == caption || !other->isVisible() || !isInput(other))
+                    continue;
+                if (place.intersects(QRect(other->mapTo(&d, QPoint(0, 0)), other->size())))
+                    problems.append(
+                        QStringLiteral("\"%1\" runs under %2").arg(text, other->objectName()));
+            }
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+        QVERIFY(captions >= 5);
+        d.done(2);
+    }
+
+    // Each showing puts the focus where a user starts in that mode, whatever the last showing
+    // left behind.
+    void focus_setAfreshAtEveryShowing_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("create") << 0 << "Title";
+        QTest::newRow("modify") << 1 << "Title";
+        QTest::newRow("view done") << 3 << "bOk";
+        QTest::newRow("remind") << 5 << "bDone";
+    }
+
+    void focus_setAfreshAtEveryShowing()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, focused);
+        TfrmDetail &d = *m_dialog;
+        d.EditedTask = sampleTask();
+        // The previous showing ends with the focus somewhere else in every mode.
+        for (const int before : {0, 1, 3, 5}) {
+            d.OpenMode = quint8(before);
+            runModal(d, [&] {
+                d.findChild<QWidget *>(before == 5 ? "cbTimes" : "Desc")->setFocus();
+                d.done(2);
+            });
+            d.OpenMode = quint8(mode);
+            QString got;
+            runModal(d, [&] {
+                got = d.focusWidget() ? d.focusWidget()->objectName() : QString();
+                d.done(2);
+            });
+            QCOMPARE(got, focused);
+        }
+    }
+
+    // New, Tab, Esc, New, type a title, Alt+O: the title lands in Title and is stored.
+    void typedTitle_afterFocusLeftInComment_isStored()
+    {
+        TfrmDetail &d = *m_dialog;
+        d.OpenMode = 0;
+        runModal(d, [&] {
+            QVERIFY(d.focusWidget());
+            QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+            QCOMPARE(d.focusWidget(), ui(d).Desc);
+            QTest::keyClick(d.focusWidget(), Qt::Key_Escape);
+        });
+        if (QTest::currentTestFailed())
+            return;
+        const int result = runModal(d, [&] {
+            QVERIFY(d.focusWidget());
+            QTest::keyClicks(d.focusWidget(), QStringLiteral("Buy milk"));
+            QTest::keyClick(d.focusWidget(), Qt::Key_O, Qt::AltModifier);
+        });
+        QCOMPARE(result, 1);
+        QCOMPARE(d.EditedTask.Title, QByteArray("Buy milk"));
+        QCOMPARE(d.EditedTask.Content, QByteArray());
+    }
+
+    // What a screen reader hears: every control named by its caption, read from the
+    // accessibility interface; the reminder dialog is an alert with the ringing text. (Qt on
+    // Linux names a drop-down list by its current row, so cbTimes is left out.)
+    void accessibleNames_comeFromCaptions()
+    {
+        TfrmDetail &d = *m_dialog;
+        const QList<std::pair<const char *, const char *>> names = {
+            {"CreateTime", "Create time:"},
+            {"DoneTime", "Done time:"},
+            {"DeletedTime", "Deleted time:"},
+            {"Title", "Title:"},
+            {"Desc", "Comment:"},
+            {"cbWordwrap", "Word wrap"},
+            {"Alarm", "Remind me at:"},
+            {"AlarmDate", "Reminder date"},
+            {"AlarmTime", "Reminder time"},
+            {"bDone", "Have done it!"},
+            {"bKeep", "Keep it!"},
+            {"bDelete", "Delete it!"},
+            {"bRemind", "Remind me again in"},
+            {"bOk", "Ok"},
+            {"bCancel", "Cancel"},
+        };
+        for (const auto &[object, name] : names) {
+            QAccessibleInterface *iface =
+                QAccessible::queryAccessibleInterface(d.findChild<QWidget *>(object));
+            QVERIFY2(iface, object);
+            QCOMPARE(iface->text(QAccessible::Name), QString::fromLatin1(name));
+        }
+
+        QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(&d);
+        d.OpenMode = 0;
+        QCOMPARE(dialog->role(), QAccessible::Dialog);
+        QCOMPARE(dialog->text(QAccessible::Description), QString());
+        d.EditedTask = sampleTask();
+        d.OpenMode = 5;
+        QCOMPARE(dialog->role(), QAccessible::AlertMessage);
+        QCOMPARE(dialog->text(QAccessible::Description), QString::fromLatin1(Msg::SomethingToDo));
+        d.FormShow();
+        QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Remind"));
     }
 
     void enterInComment_startsNewLine()
