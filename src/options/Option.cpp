@@ -82,6 +82,8 @@ TfrmOption::TfrmOption(OptionsHost &host, RunValueStore &runValues, SoundPlayer 
         checkBox(general, "cbAlwaysOnTop", QStringLiteral("Always on the top"), 8, 72, 257);
     cbKeepBar =
         checkBox(general, "cbKeepBar", QStringLiteral("Keep bar when minimizing"), 8, 96, 257);
+    // Tab follows the page from the top: the group's title box comes before the box inside.
+    setTabOrder(cbLoad, cbMin);
 
     auto *reminder = new QWidget;
     reminder->setObjectName(QStringLiteral("TabSheet1"));
@@ -92,6 +94,7 @@ TfrmOption::TfrmOption(OptionsHost &host, RunValueStore &runValues, SoundPlayer 
     cbPopup = checkBox(GroupBox1, "cbPopup", QStringLiteral("Popup window"), 16, 48, 97);
     cbPlaySound = checkBox(GroupBox1, "cbPlaySound", QStringLiteral("Play sound"), 16, 72, 97);
     eSoundFile = place(new QLineEdit(GroupBox1), "eSoundFile", 32, 96, 169, 21);
+    eSoundFile->setAccessibleName(QStringLiteral("Sound file"));
     spOpen = speedButton(GroupBox1, "spOpen", QStringLiteral("..."),
                          QStringLiteral("Choose a sound file"), 208);
     spTest = speedButton(GroupBox1, "spTest", QStringLiteral("T"), QStringLiteral("Test the sound"),
@@ -106,7 +109,9 @@ TfrmOption::TfrmOption(OptionsHost &host, RunValueStore &runValues, SoundPlayer 
     od->setAcceptMode(QFileDialog::AcceptOpen);
     od->setNameFilter(QStringLiteral("Sound files (*.wav *.mid)"));
 
-    connect(cbMin, &QCheckBox::clicked, this, &TfrmOption::cbMinClick);
+    // Every way of ticking the box (the keyboard, assistive technology's toggle action, the
+    // mouse) toggles it; only the mouse and the keyboard click it.
+    connect(cbMin, &QCheckBox::toggled, this, &TfrmOption::cbMinClick);
     connect(spOpen, &QToolButton::clicked, this, &TfrmOption::spOpenClick);
     connect(spTest, &QToolButton::clicked, this, &TfrmOption::SpeedButton2Click);
     connect(mOk, &QPushButton::clicked, this, &TfrmOption::mOkClick);

@@ -7,6 +7,7 @@
 #include "support/Fakes.h"
 #include "support/Modal.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -162,6 +163,33 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Sound files (*.wav *.mid)")});
     }
 
+    // Tab walks each page top to bottom, and every control is named for a screen reader (read
+    // from the accessibility interface).
+    void keyboardOrderAndNames()
+    {
+        show();
+        const QStringList general = {"cbLoad", "cbMin", "cbAlwaysOnTop", "cbKeepBar"};
+        for (qsizetype i = 1; i < general.size(); ++i)
+            QCOMPARE(child<QWidget>(qPrintable(general.at(i - 1)))->nextInFocusChain(),
+                     child<QWidget>(qPrintable(general.at(i))));
+        const QList<std::pair<const char *, const char *>> names = {
+            {"cbLoad", "Load Karvel at startup"},
+            {"cbMin", "Minimize at startup"},
+            {"cbPlaySound", "Play sound"},
+            {"eSoundFile", "Sound file"},
+            {"spOpen", "Choose a sound file"},
+            {"spTest", "Test the sound"},
+            {"mOk", "Ok"},
+            {"bCancel", "Cancel"},
+        };
+        for (const auto &[name, accessibleName] : names) {
+            QAccessibleInterface *iface =
+                QAccessible::queryAccessibleInterface(child<QWidget>(name));
+            QVERIFY2(iface, name);
+            QCOMPARE(iface->text(QAccessible::Name), QLatin1String(accessibleName));
+        }
+    }
+
     void show_copiesHostSettingsAndRecentres()
     {
         show();
@@ -220,17 +248,40 @@ private Q_SLOTS:
         QVERIFY(m_boxes->texts.isEmpty());
     }
 
-    void minClick_checksLoadOnlyWhenTicked()
+    // However "Minimize at startup" gets ticked (the mouse, the keyboard, assistive
+    // technology's toggle action), "Load Karvel at startup" is ticked too; unticking either
+    // changes nothing else.
+    void tickingMin_ticksLoad_data()
     {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("space key") << "space";
+        QTest::newRow("accessible toggle action") << "accessible";
+    }
+    void tickingMin_ticksLoad()
+    {
+        QFETCH(QString, way);
         show();
         QCheckBox *load = box("cbLoad");
         QCheckBox *min = box("cbMin");
+        const auto tick = [&way](QCheckBox *b) {
+            if (way == QLatin1String("mouse")) {
+                QTest::mouseClick(b, Qt::LeftButton);
+            } else if (way == QLatin1String("space")) {
+                b->setFocus();
+                QTest::keyClick(b, Qt::Key_Space);
+            } else {
+                QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(b);
+                QVERIFY(iface && iface->actionInterface());
+                iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            }
+        };
         QVERIFY(!load->isChecked() && !min->isChecked());
-        min->click();
+        tick(min);
         QVERIFY(load->isChecked() && min->isChecked());
-        load->click();
+        tick(load);
         QVERIFY(!load->isChecked() && min->isChecked());
-        min->click();
+        tick(min);
         QVERIFY(!load->isChecked() && !min->isChecked());
     }
 
