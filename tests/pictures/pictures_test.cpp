@@ -4,7 +4,10 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -38,6 +41,50 @@ int opaquePixels(const QImage &image)
     return count;
 }
 
+// WCAG relative luminance of an opaque colour.
+double luminance(const QColor &c)
+{
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Share of the picture's clearly opaque pixels that stand out from `background` with a
+// contrast of at least 3:1 (the least for the parts of a graphic one must see), once the
+// picture is drawn on it.
+double inkShare(const QString &name, const QColor &background)
+{
+    const QSize size = PictureSize(name);
+    QImage picture = NamedPixmap(name, size, 2.0).toImage();
+    picture.setDevicePixelRatio(1.0); // pixel for pixel
+    QImage drawn(picture.size(), QImage::Format_ARGB32);
+    drawn.fill(background);
+    {
+        QPainter painter(&drawn);
+        painter.drawImage(0, 0, picture);
+    }
+    int opaque = 0;
+    int ink = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixelColor(x, y).alpha() < 128)
+                continue;
+            ++opaque;
+            if (contrast(drawn.pixelColor(x, y), background) >= 3.0)
+                ++ink;
+        }
+    }
+    return opaque == 0 ? 0.0 : double(ink) / opaque;
+}
+
 } // namespace
 
 class PicturesTest : public QObject {
@@ -54,6 +101,7 @@ private Q_SLOTS:
     void pictures_areAllDifferent();
     void icons_carryCrispPixmaps();
     void helpPage_isCopiedAndSelfContained();
+    void pictures_legibleOnLightAndDarkPalettes();
 };
 
 void PicturesTest::everyPicture_rendersAtItsSize_data()
@@ -184,6 +232,31 @@ void PicturesTest::helpPage_isCopiedAndSelfContained()
     // Opened from disk without a network: no scripts and nothing fetched from elsewhere.
     for (const char *banned : {"<script", "src=", "<link", "@import", "url("})
         QVERIFY2(!page.contains(QLatin1String(banned)), banned);
+}
+
+void PicturesTest::pictures_legibleOnLightAndDarkPalettes()
+{
+    // White and the light window colour, a dark window colour and a darker base colour.
+    const QList<QColor> backgrounds = {QColor(0xffffff), QColor(0xefefef), QColor(0x353535),
+                                       QColor(0x1e1e1e)};
+    // The bar's glyphs are drawn as silhouettes in the bar's text colour; the banner and the
+    // program's icon carry their own background; the blank picture shows nothing.
+    const QStringList exempt = {PictureName::UpBmp,  PictureName::DownBmp, PictureName::Close,
+                                PictureName::Banner, PictureName::AppIcon, PictureName::TodoBlank};
+    QStringList illegible;
+    for (const QString &name : PictureNames()) {
+        if (exempt.contains(name))
+            continue;
+        for (const QColor &background : backgrounds) {
+            // A third of the picture standing out shows its shape.
+            const double share = inkShare(name, background);
+            if (share < 1.0 / 3)
+                illegible.append(QStringLiteral("%1 on %2: %3")
+                                     .arg(name, background.name())
+                                     .arg(share, 0, 'f', 2));
+        }
+    }
+    QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(PicturesTest)
