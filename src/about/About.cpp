@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace {
 
@@ -21,14 +22,15 @@ Label *makeLabel(QWidget *parent, const char *name, const QString &text, int x, 
     return label;
 }
 
-// Blue, underlined and with a hand cursor, like a link in a browser.
+// Blue (the palette's link colour, which a dark palette makes light), underlined and with a
+// hand cursor, like a link in a browser.
 void makeLink(QLabel *label)
 {
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Link));
     label->setPalette(palette);
     label->setCursor(Qt::PointingHandCursor);
     label->adjustSize();
@@ -85,6 +87,14 @@ TfrmAbout::TfrmAbout(DocumentOpener &opener, QWidget *parent)
     connect(ok, &QPushButton::clicked, this, &TfrmAbout::Button1Click);
 
     FormCreate();
+}
+
+void TfrmAbout::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Every showing starts on "&Ok", so Enter closes the box rather than opening a link.
+    if (!event->spontaneous())
+        findChild<QPushButton *>(QStringLiteral("Button1"))->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmAbout::FormCreate()

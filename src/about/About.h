@@ -27,6 +27,9 @@ class TfrmAbout : public QDialog {
 public:
     explicit TfrmAbout(DocumentOpener &opener, QWidget *parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private Q_SLOTS:
     // The author line: opens the mail address; the box stays open.
     void Label3Click();

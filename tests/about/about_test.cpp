@@ -4,6 +4,7 @@
 #include "support/Fakes.h"
 #include "support/Modal.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -110,6 +111,51 @@ private Q_SLOTS:
         // The other labels are not links.
         QTest::mouseClick(box.findChild<QLabel *>(QStringLiteral("Label2")), Qt::LeftButton);
         QCOMPARE(opener.opened.size(), 2);
+    }
+
+    // With the mouse unplugged: the box opens on "&Ok", Tab reaches the two links, Space and
+    // Enter open them; assistive technology sees two links it can press.
+    void aboutBox_linksByKeyboardAndAccessibility()
+    {
+        FakeOpener opener;
+        TfrmAbout box(opener);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto *ok = box.findChild<QPushButton *>(QStringLiteral("Button1"));
+        auto *mail = box.findChild<QLabel *>(QStringLiteral("Label3"));
+        auto *home = box.findChild<QLabel *>(QStringLiteral("Label4"));
+        QCOMPARE(box.focusWidget(), ok);
+
+        QTest::keyClick(ok, Qt::Key_Tab);
+        QCOMPARE(box.focusWidget(), mail);
+        QTest::keyClick(mail, Qt::Key_Space);
+        QTest::keyClick(mail, Qt::Key_Tab);
+        QCOMPARE(box.focusWidget(), home);
+        QTest::keyClick(home, Qt::Key_Return);
+        QCOMPARE(opener.opened, QStringList({QStringLiteral("mailto:karvel@example.org"),
+                                             QStringLiteral("https://karvel.example.org/")}));
+        QVERIFY(box.isVisible());
+        QTest::keyClick(home, Qt::Key_Tab);
+        QCOMPARE(box.focusWidget(), ok);
+
+        for (QLabel *link : {mail, home}) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(link);
+            QVERIFY(iface);
+            QCOMPARE(iface->role(), QAccessible::Link);
+            QCOMPARE(iface->text(QAccessible::Name), link->text());
+            QVERIFY(iface->state().focusable);
+            QCOMPARE(iface->actionInterface()->actionNames(),
+                     QStringList{QAccessibleActionInterface::pressAction()});
+        }
+        opener.opened.clear();
+        QAccessible::queryAccessibleInterface(home)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QCOMPARE(opener.opened, QStringList{QStringLiteral("https://karvel.example.org/")});
+
+        // A later showing starts on "&Ok" again.
+        box.hide();
+        box.show();
+        QCOMPARE(box.focusWidget(), ok);
     }
 
     void helpPagePath_isBelowTheAppFolder()
