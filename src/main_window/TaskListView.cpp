@@ -2,6 +2,10 @@
 
 #include "pictures/Pictures.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <array>
@@ -109,6 +113,45 @@ void TaskListView::setNodePicture(TaskNode *node, ListPicture picture)
     node->m_picture = picture;
     node->m_pictureSet = true;
     node->setIcon(0, icon(picture));
+}
+
+bool TaskListView::event(QEvent *event)
+{
+    // The window system turns the Menu key into a context-menu request of the keyboard.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        Q_EMIT menuKeyPressed();
+        return true;
+    }
+    return QTreeWidget::event(event);
+}
+
+void TaskListView::focusInEvent(QFocusEvent *event)
+{
+    QTreeWidget::focusInEvent(event);
+    // Reached by the keyboard (or a page turned to it) with nothing selected, the row with the
+    // focus frame is selected, so the commands act on the task the user sees marked. A click,
+    // or the window or a menu giving the focus back, keeps the list as it was.
+    const Qt::FocusReason reason = event->reason();
+    const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                            reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
+    if (byKeyboard && selectedItems().isEmpty() && count() > 0) {
+        QTreeWidgetItem *row = currentItem() ? currentItem() : topLevelItem(0);
+        setCurrentItem(row);
+    }
+}
+
+void TaskListView::keyPressEvent(QKeyEvent *event)
+{
+    // Shift+F10 always, and the Menu key where no context-menu request came before it (while
+    // the menu it opened is up, the keys go to the menu).
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if ((menuKey || shiftF10) && !QApplication::activePopupWidget()) {
+        Q_EMIT menuKeyPressed();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void TaskListView::mousePressEvent(QMouseEvent *event)

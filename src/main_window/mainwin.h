@@ -11,17 +11,18 @@
 
 #include <functional>
 
+class BarButton;
 class BarLabel;
 class ClickLabel;
 class DocumentOpener;
 class Notifier;
+class PictureButton;
 class QAction;
 class QFrame;
 class QMenu;
 class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
-class QToolButton;
 class RunValueStore;
 class SizingBevel;
 class SoundPlayer;
@@ -81,6 +82,9 @@ public:
     int titleBackground() const { return m_titleBackground; }
     // The colour the bar text has now (it flashes while a reminder rings).
     int barTextColor() const { return m_barTextColor; }
+    // The width a window first gets (no saved width): wide enough for the bar to show the
+    // ringing text whole, and never below the minimum width.
+    int defaultWidth() const;
 
     // --- shutdown ---
     // Saves the task file and the settings.
@@ -155,6 +159,8 @@ private Q_SLOTS:
     void todoShowMouseDown(QPoint pos);
     void doneShowMouseDown(QPoint pos);
     void notificationAction(const QString &tag, const QString &key);
+    void todoShowMenuKey();
+    void doneShowMenuKey();
 
 private:
     void buildFrame();
@@ -169,6 +175,11 @@ private:
     void applyReminderAnswer(const TaskRecord &task, int result);
     void notifyReminder(qint32 sid);
     void listMouseDown(TaskListView *list, QMenu *menu, int fixed, QPoint pos);
+    // Enables the list's commands and shows the node's description lines, or disables the
+    // commands and shows no lines without a node.
+    void prepareListMenu(TaskListView *list, QMenu *menu, int fixed, TaskNode *node);
+    void listMenuKey(TaskListView *list, QMenu *menu, int fixed);
+    void setKeyboardOrder();
     void SetTaskCommandsEnabled(bool enabled);
     void SetDoneCommandsEnabled(bool enabled);
     static void SetDescriptionLines(QMenu *menu, const QStringList *lines, int fixed);
@@ -220,27 +231,27 @@ private:
     SizingBevel *Panel2 = nullptr;
     QFrame *pBar = nullptr;
     BarLabel *lBar = nullptr;
-    QToolButton *spUpdown = nullptr;
-    QToolButton *SpeedButton2 = nullptr;
+    BarButton *spUpdown = nullptr;
+    BarButton *SpeedButton2 = nullptr;
     QWidget *Panel1 = nullptr;
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;
     QWidget *TabSheet3 = nullptr;
     TaskListView *todoShow = nullptr;
     TaskListView *doneShow = nullptr;
-    QToolButton *spAdd = nullptr;
-    QToolButton *spModify = nullptr;
-    QToolButton *spDone = nullptr;
-    QToolButton *spDelete = nullptr;
-    QToolButton *spUndo = nullptr;
-    QToolButton *spShow = nullptr;
-    QToolButton *spDelDone = nullptr;
-    QToolButton *spExport = nullptr;
+    PictureButton *spAdd = nullptr;
+    PictureButton *spModify = nullptr;
+    PictureButton *spDone = nullptr;
+    PictureButton *spDelete = nullptr;
+    PictureButton *spUndo = nullptr;
+    PictureButton *spShow = nullptr;
+    PictureButton *spDelDone = nullptr;
+    PictureButton *spExport = nullptr;
     QWidget *Panel4 = nullptr;
     ClickLabel *BrindleAd = nullptr;
-    QToolButton *spOptions = nullptr;
-    QToolButton *spHelp = nullptr;
-    QToolButton *spAbout = nullptr;
+    PictureButton *spOptions = nullptr;
+    PictureButton *spHelp = nullptr;
+    PictureButton *spAbout = nullptr;
     QMenu *pmRight = nullptr;
     QAction *mNew = nullptr;
     QAction *mModify = nullptr;

@@ -4,7 +4,9 @@
 
 #include "about/About.h"
 #include "about/ClickLabel.h"
+#include "main_window/BarButton.h"
 #include "main_window/BarLabel.h"
+#include "main_window/CommandKeys.h"
 #include "main_window/FrameGeometry.h"
 #include "main_window/PictureButton.h"
 #include "main_window/SizingBevel.h"
@@ -14,6 +16,8 @@
 #include "platform/Notifier.h"
 #include "platform/WindowSystem.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -33,6 +37,15 @@ QColor ColorFromRef(int ref)
 
 namespace {
 
+// A frameless tool window is otherwise a mere "client" area to assistive technology; it is
+// the program's main window, announced by its accessible name.
+QAccessibleInterface *mainWindowFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TfrmMain") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 template <typename Frame> Frame *panel(QWidget *parent, const char *name)
 {
     auto *p = new Frame(parent);
@@ -45,18 +58,27 @@ template <typename Frame> Frame *panel(QWidget *parent, const char *name)
 TfrmMain::TfrmMain(const MainServices &services, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool), m_services(services)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(mainWindowFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     if (!m_services.trayAvailable)
         m_services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     if (!m_services.canPlaceWindows)
         m_services.canPlaceWindows = [] { return WindowSystem::canPlaceWindows(); };
     setObjectName(QStringLiteral("frmMain"));
+    // The window system knows the window by its designed title; assistive technology
+    // announces the program's name.
     setWindowTitle(QStringLiteral("frmMain"));
+    setAccessibleName(AppName());
     setWindowIcon(NamedPicture(PictureName::AppIcon));
     setFont(WindowFont());
     resize(208, 356);
     buildFrame();
     buildLists();
     buildMenus();
+    setKeyboardOrder();
 
     tmAlarm = new QTimer(this);
     tmAlarm->setObjectName(QStringLiteral("tmAlarm"));
@@ -127,11 +149,12 @@ void TfrmMain::buildFrame()
     barFont.setPixelSize(11);
     barFont.setBold(true);
     lBar->setFont(barFont);
-    lBar->setAccessibleName(QStringLiteral("Bar"));
-    spUpdown = PictureButton(pBar, "spUpdown", PictureName::UpBmp, QStringLiteral("Roll up"),
+    // No accessible name: the label's name is its text, so the ringing text is heard.
+    spUpdown = new BarButton(pBar, "spUpdown", PictureName::UpBmp, QStringLiteral("Roll up"),
                              QSize(18, 16));
-    SpeedButton2 = PictureButton(pBar, "SpeedButton2", PictureName::Close, QStringLiteral("Close"),
+    SpeedButton2 = new BarButton(pBar, "SpeedButton2", PictureName::Close, QStringLiteral("Close"),
                                  QSize(18, 16));
+    SpeedButton2->setKeys(CommandKeys::Quit);
     auto *bar = new QHBoxLayout(pBar);
     // Inside the bar's 1-pixel bevel: the text, then the two 18 x 16 buttons at the right.
     bar->setContentsMargins(0, 0, 1, 0);
@@ -173,13 +196,14 @@ void TfrmMain::buildFrame()
     BrindleAd->setFixedSize(88, 31);
     BrindleAd->setCursor(Qt::PointingHandCursor);
     BrindleAd->setToolTip(QLatin1String(HomePageAddress));
-    BrindleAd->setAccessibleName(QLatin1String(HomePageAddress));
-    spOptions = PictureButton(Panel4, "spOptions", PictureName::BtnOption, QStringLiteral("Option"),
-                              QSize(26, 26));
-    spHelp = PictureButton(Panel4, "spHelp", PictureName::BtnHelp, QStringLiteral("Help"),
-                           QSize(26, 26));
-    spAbout = PictureButton(Panel4, "spAbout", PictureName::BtnAbout, QStringLiteral("About"),
-                            QSize(26, 26));
+    // Named for what it opens; the address is its description (the tooltip).
+    BrindleAd->setAccessibleName(AppName() + QStringLiteral(" home page"));
+    spOptions = new PictureButton(Panel4, "spOptions", PictureName::BtnOption,
+                                  QStringLiteral("Option"), QSize(26, 26));
+    spHelp = new PictureButton(Panel4, "spHelp", PictureName::BtnHelp, QStringLiteral("Help"),
+                               QSize(26, 26));
+    spAbout = new PictureButton(Panel4, "spAbout", PictureName::BtnAbout, QStringLiteral("About"),
+                                QSize(26, 26));
     auto *row = new QHBoxLayout(Panel4);
     row->setContentsMargins(4, 0, 5, 0);
     row->setSpacing(0);
@@ -193,6 +217,40 @@ void TfrmMain::buildFrame()
     connect(spHelp, &QToolButton::clicked, this, &TfrmMain::spHelpClick);
     connect(spAbout, &QToolButton::clicked, this, &TfrmMain::spAboutClick);
     connect(BrindleAd, &ClickLabel::clicked, this, &TfrmMain::BrindleAdClick);
+}
+
+void TfrmMain::setKeyboardOrder()
+{
+    // Bar buttons, tabs, the page's list and its buttons, then the bottom row; Tab skips the
+    // hidden page's controls. The bar's buttons and the page control come first as they were
+    // made (the page control hands the focus on to its tab bar); the rest is ordered here,
+    // since the bottom row was made before the pages.
+    const QList<QWidget *> order = {PageControl1->tabBar(),
+                                    todoShow,
+                                    spAdd,
+                                    spModify,
+                                    spDone,
+                                    spDelete,
+                                    doneShow,
+                                    spUndo,
+                                    spShow,
+                                    spDelDone,
+                                    spExport,
+                                    BrindleAd,
+                                    spOptions,
+                                    spHelp,
+                                    spAbout};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+}
+
+int TfrmMain::defaultWidth() const
+{
+    // Around the text: the bar's buttons and spacing (its layout at its least, where the
+    // text takes no room), the bar's bevel and the window's.
+    const int aroundText =
+        pBar->layout()->minimumSize().width() + 2 * pBar->frameWidth() + 2 * Panel2->frameWidth();
+    return std::max(MinWidth, aroundText + lBar->textWidth(QLatin1String(Msg::SomethingToDo)));
 }
 
 void TfrmMain::SetBarText(const QString &text)
@@ -213,6 +271,9 @@ void TfrmMain::SetTitleColor(int color)
 {
     m_titleColor = color;
     setBarTextColor(color);
+    // The bar's glyphs keep the user's text colour while the text flashes.
+    spUpdown->setGlyphColor(ColorFromRef(color));
+    SpeedButton2->setGlyphColor(ColorFromRef(color));
 }
 
 void TfrmMain::SetTitleBackground(int color)
@@ -225,10 +286,8 @@ void TfrmMain::SetTitleBackground(int color)
 
 void TfrmMain::updateRollButton()
 {
-    spUpdown->setIcon(NamedPicture(m_rolledUp ? PictureName::DownBmp : PictureName::UpBmp));
-    const QString tip = m_rolledUp ? QStringLiteral("Roll down") : QStringLiteral("Roll up");
-    spUpdown->setToolTip(tip);
-    spUpdown->setAccessibleName(tip);
+    spUpdown->setPicture(m_rolledUp ? PictureName::DownBmp : PictureName::UpBmp);
+    spUpdown->setTip(m_rolledUp ? QStringLiteral("Roll down") : QStringLiteral("Roll up"));
 }
 
 void TfrmMain::SetRolledUp(bool rolled)

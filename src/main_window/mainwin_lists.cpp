@@ -2,22 +2,23 @@
 // redrawing their nodes.
 #include "main_window/mainwin.h"
 
+#include "main_window/CommandKeys.h"
 #include "main_window/PictureButton.h"
 #include "pictures/Pictures.h"
 
 #include <QHBoxLayout>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 struct ButtonSpec {
-    QToolButton **button;
+    PictureButton **button;
     const char *name;
     const QString &picture;
     const char *tip;
+    QList<QKeySequence> keys;
 };
 
 // A tab page: its list filling the page above a row of picture buttons.
@@ -29,12 +30,15 @@ QWidget *listPage(QWidget *parent, const char *pageName, TaskListView **list, co
     *list = new TaskListView(page);
     (*list)->setObjectName(QLatin1String(listName));
     (*list)->setAccessibleName(QLatin1String(title));
+    // The hidden header still names the column for assistive technology.
+    (*list)->setHeaderLabels({QLatin1String(title)});
     auto *row = new QWidget(page);
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(2, 2, 2, 2);
     rowLayout->setSpacing(1);
     for (const ButtonSpec &b : buttons) {
-        *b.button = PictureButton(row, b.name, b.picture, QLatin1String(b.tip), QSize(26, 26));
+        *b.button = new PictureButton(row, b.name, b.picture, QLatin1String(b.tip), QSize(26, 26));
+        (*b.button)->setKeys(b.keys);
         rowLayout->addWidget(*b.button);
     }
     rowLayout->addStretch(1);
@@ -50,16 +54,20 @@ QWidget *listPage(QWidget *parent, const char *pageName, TaskListView **list, co
 
 void TfrmMain::buildLists()
 {
-    TabSheet1 = listPage(PageControl1, "TabSheet1", &todoShow, "todoShow", "Todo",
-                         {{&spAdd, "spAdd", PictureName::BtnNew, "New"},
-                          {&spModify, "spModify", PictureName::BtnModify, "Modify"},
-                          {&spDone, "spDone", PictureName::BtnDone, "Have done it"},
-                          {&spDelete, "spDelete", PictureName::BtnDelete, "Delete"}});
-    TabSheet3 = listPage(PageControl1, "TabSheet3", &doneShow, "doneShow", "Done",
-                         {{&spUndo, "spUndo", PictureName::BtnRestore, "Restore"},
-                          {&spShow, "spShow", PictureName::BtnDetail, "Detail"},
-                          {&spDelDone, "spDelDone", PictureName::BtnDelDone, "Delete it!"},
-                          {&spExport, "spExport", PictureName::BtnExport, "Export to ..."}});
+    // A key belongs to the button of the page that is shown, so Enter and Delete act on the
+    // list in view.
+    TabSheet1 =
+        listPage(PageControl1, "TabSheet1", &todoShow, "todoShow", "Todo",
+                 {{&spAdd, "spAdd", PictureName::BtnNew, "New", CommandKeys::New},
+                  {&spModify, "spModify", PictureName::BtnModify, "Modify", CommandKeys::Modify},
+                  {&spDone, "spDone", PictureName::BtnDone, "Have done it", CommandKeys::Done},
+                  {&spDelete, "spDelete", PictureName::BtnDelete, "Delete", CommandKeys::Delete}});
+    TabSheet3 = listPage(
+        PageControl1, "TabSheet3", &doneShow, "doneShow", "Done",
+        {{&spUndo, "spUndo", PictureName::BtnRestore, "Restore", CommandKeys::Restore},
+         {&spShow, "spShow", PictureName::BtnDetail, "Detail", CommandKeys::Detail},
+         {&spDelDone, "spDelDone", PictureName::BtnDelDone, "Delete it!", CommandKeys::Delete},
+         {&spExport, "spExport", PictureName::BtnExport, "Export to ...", CommandKeys::Export}});
     QPalette pal = doneShow->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
     doneShow->setPalette(pal);

@@ -2,16 +2,29 @@
 // was right-clicked last.
 #include "main_window/mainwin.h"
 
+#include "main_window/CommandKeys.h"
 #include "main_window/NamedAction.h"
+#include "main_window/PictureButton.h"
 #include "main_window/TaskDescription.h"
 #include "pictures/Pictures.h"
 
 #include <QMenu>
-#include <QToolButton>
 
 namespace {
 constexpr int TodoFixedItems = 5;
 constexpr int DoneFixedItems = 4;
+
+// Shows the command's first key beside the item. The buttons own the keys: an action that
+// lives only in a popup menu never acts on a key itself.
+void showKey(QAction *action, const QList<QKeySequence> &keys)
+{
+    const QKeySequence first = keys.value(0);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    action->setShortcut(first == QKeySequence(Qt::Key_Return) ? QKeySequence(Qt::Key_Enter)
+                                                              : first);
+    action->setShortcutVisibleInContextMenu(true);
+}
+
 } // namespace
 
 void TfrmMain::buildMenus()
@@ -23,6 +36,10 @@ void TfrmMain::buildMenus()
     mDone = NamedAction(pmRight, "mDone", QStringLiteral("&Done"));
     mDelete = NamedAction(pmRight, "mDelete", QStringLiteral("Dele&te"));
     pmRight->addSeparator();
+    showKey(mNew, CommandKeys::New);
+    showKey(mModify, CommandKeys::Modify);
+    showKey(mDone, CommandKeys::Done);
+    showKey(mDelete, CommandKeys::Delete);
     connect(mNew, &QAction::triggered, spAdd, &QToolButton::click);
     connect(mModify, &QAction::triggered, spModify, &QToolButton::click);
     connect(mDone, &QAction::triggered, spDone, &QToolButton::click);
@@ -34,6 +51,9 @@ void TfrmMain::buildMenus()
     mProp = NamedAction(pmDone, "mProp", QStringLiteral("D&etail"));
     mDoneDelete = NamedAction(pmDone, "mDoneDelete", QStringLiteral("&Delete"));
     pmDone->addSeparator();
+    showKey(mRestore, CommandKeys::Restore);
+    showKey(mProp, CommandKeys::Detail);
+    showKey(mDoneDelete, CommandKeys::Delete);
     connect(mRestore, &QAction::triggered, spUndo, &QToolButton::click);
     connect(mProp, &QAction::triggered, spShow, &QToolButton::click);
     connect(mDoneDelete, &QAction::triggered, spDelDone, &QToolButton::click);
@@ -42,6 +62,8 @@ void TfrmMain::buildMenus()
             [this](const QPoint &pos) { pmRight->popup(todoShow->viewport()->mapToGlobal(pos)); });
     connect(doneShow, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { pmDone->popup(doneShow->viewport()->mapToGlobal(pos)); });
+    connect(todoShow, &TaskListView::menuKeyPressed, this, &TfrmMain::todoShowMenuKey);
+    connect(doneShow, &TaskListView::menuKeyPressed, this, &TfrmMain::doneShowMenuKey);
 }
 
 void TfrmMain::SetTaskCommandsEnabled(bool enabled)
@@ -86,22 +108,45 @@ void TfrmMain::doneShowMouseDown(QPoint pos)
     listMouseDown(doneShow, pmDone, DoneFixedItems, pos);
 }
 
+void TfrmMain::todoShowMenuKey()
+{
+    listMenuKey(todoShow, pmRight, TodoFixedItems);
+}
+
+void TfrmMain::doneShowMenuKey()
+{
+    listMenuKey(doneShow, pmDone, DoneFixedItems);
+}
+
 void TfrmMain::listMouseDown(TaskListView *list, QMenu *menu, int fixed, QPoint pos)
 {
-    const auto setCommandsEnabled = [&](bool enabled) {
-        if (list == todoShow)
-            SetTaskCommandsEnabled(enabled);
-        else
-            SetDoneCommandsEnabled(enabled);
-    };
     auto *node = static_cast<TaskNode *>(list->itemAt(pos));
+    if (node)
+        list->setCurrentItem(node);
+    prepareListMenu(list, menu, fixed, node);
+}
+
+void TfrmMain::prepareListMenu(TaskListView *list, QMenu *menu, int fixed, TaskNode *node)
+{
+    if (list == todoShow)
+        SetTaskCommandsEnabled(node != nullptr);
+    else
+        SetDoneCommandsEnabled(node != nullptr);
     if (!node) {
-        setCommandsEnabled(false);
         SetDescriptionLines(menu, nullptr, fixed);
         return;
     }
-    setCommandsEnabled(true);
-    list->setCurrentItem(node);
     const QStringList lines = DescriptionLines(node->record());
     SetDescriptionLines(menu, &lines, fixed);
+}
+
+void TfrmMain::listMenuKey(TaskListView *list, QMenu *menu, int fixed)
+{
+    // The keyboard's menu is about the selected task, as the mouse's is about the task under
+    // the pointer; it opens under that task's row.
+    TaskNode *node = list->selectedNode();
+    prepareListMenu(list, menu, fixed, node);
+    const QRect row = node ? list->visualItemRect(node) : QRect();
+    const QPoint at = row.isValid() ? row.bottomLeft() : QPoint(0, 0);
+    menu->popup(list->viewport()->mapToGlobal(at));
 }

@@ -36,7 +36,8 @@ void TfrmMain::LoadSettings()
     const ProfileFile ini(SettingsPath());
     const int left = readInteger(ini, Window, QStringLiteral("Left"), 0);
     const int top = readInteger(ini, Window, QStringLiteral("Top"), 0);
-    const int width = readInteger(ini, Window, QStringLiteral("Width"), 180);
+    // Without a saved width the bar shows the ringing text whole.
+    const int width = readInteger(ini, Window, QStringLiteral("Width"), defaultWidth());
     const int height = readInteger(ini, Window, QStringLiteral("Height"), 350);
     move(left, top);
     resize(width, height);

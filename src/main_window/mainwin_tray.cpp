@@ -4,6 +4,7 @@
 
 #include "about/About.h"
 #include "item_editor/Detail.h"
+#include "main_window/BarButton.h"
 #include "main_window/NamedAction.h"
 #include "messages/Errors.h"
 #include "options/Option.h"
@@ -11,7 +12,6 @@
 
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QToolButton>
 
 void TfrmMain::AddTrayIcon()
 {

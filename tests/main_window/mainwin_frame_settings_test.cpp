@@ -10,6 +10,7 @@
 #include "pictures/Pictures.h"
 #include "platform/ProfileFile.h"
 
+#include <QAccessible>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -141,18 +142,26 @@ void MainwinFrameSettingsTest::pictureControls_haveAccessibleNameOfTooltip()
 {
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
+    // The accessible name is the tooltip without the keys that follow it in brackets.
     const auto check = [w] {
-        const QList<QWidget *> controls = {ui(w).spUpdown,  ui(w).SpeedButton2, ui(w).BrindleAd,
-                                           ui(w).spOptions, ui(w).spHelp,       ui(w).spAbout};
-        for (QWidget *c : controls) {
-            QVERIFY2(!c->toolTip().isEmpty(), qPrintable(c->objectName()));
-            QCOMPARE(c->accessibleName(), c->toolTip());
+        const QList<QToolButton *> controls = {ui(w).spUpdown, ui(w).SpeedButton2, ui(w).spOptions,
+                                               ui(w).spHelp, ui(w).spAbout};
+        for (QToolButton *c : controls) {
+            const QString name = QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty(), qPrintable(c->objectName()));
+            QVERIFY2(c->toolTip() == name || c->toolTip().startsWith(name + QStringLiteral(" (")),
+                     qPrintable(c->toolTip()));
         }
     };
     check();
     QCOMPARE(ui(w).spOptions->toolTip(), QStringLiteral("Option"));
     QCOMPARE(ui(w).spHelp->toolTip(), QStringLiteral("Help"));
     QCOMPARE(ui(w).spAbout->toolTip(), QStringLiteral("About"));
+    QCOMPARE(ui(w).SpeedButton2->toolTip(), QStringLiteral("Close (Ctrl+Q)"));
+    // The banner is named for what it opens; its tooltip is the address.
+    QCOMPARE(ui(w).BrindleAd->toolTip(), QLatin1String(HomePageAddress));
+    QCOMPARE(QAccessible::queryAccessibleInterface(ui(w).BrindleAd)->text(QAccessible::Name),
+             QStringLiteral("Karvel home page"));
     // The roll button's tip follows its glyph.
     const QString unrolledTip = ui(w).spUpdown->toolTip();
     w->SetRolledUp(true);
@@ -172,14 +181,14 @@ void MainwinFrameSettingsTest::dragByBar_movesWithLeftButtonAndSnaps()
     sendMouse(bar, QEvent::MouseButtonPress, {20, 5}, {}, Qt::LeftButton, Qt::LeftButton);
     sendMouse(bar, QEvent::MouseMove, {50, 25}, {}, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(w->pos(), QPoint(130, 120));
-    QCOMPARE(w->size(), QSize(180, 350));
+    QCOMPARE(w->size(), QSize(w->defaultWidth(), 350));
 
     // Close to the top-left corner: snapped onto both edges.
     sendMouse(bar, QEvent::MouseMove, {20 - 125, 5 - 112}, {}, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(w->pos(), QPoint(0, 0));
     // Past the right and bottom edges of the primary screen: flush with them.
     sendMouse(bar, QEvent::MouseMove, {20 + 5000, 5 + 5000}, {}, Qt::NoButton, Qt::LeftButton);
-    QCOMPARE(w->pos(), QPoint(screen.width() - 180, screen.height() - 350));
+    QCOMPARE(w->pos(), QPoint(screen.width() - w->width(), screen.height() - 350));
     sendMouse(bar, QEvent::MouseButtonRelease, {20, 5}, {}, Qt::LeftButton, Qt::NoButton);
 
     // A move with no button held, or only the right one, never moves the window.
@@ -433,7 +442,13 @@ void MainwinFrameSettingsTest::noSettingsFile_givesDefaults()
 {
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
-    QCOMPARE(w->geometry(), QRect(0, 0, 180, 350));
+    // As wide as the ringing text needs in the bar, at least the minimum width.
+    QVERIFY(w->defaultWidth() >= 180);
+    QCOMPARE(w->geometry(), QRect(0, 0, w->defaultWidth(), 350));
+    w->SetBarText(QLatin1String(Msg::SomethingToDo));
+    QTRY_VERIFY(ui(w).lBar->width() >= ui(w).lBar->textWidth());
+    QVERIFY(!ui(w).lBar->isElided());
+    w->SetBarText(AppName());
     QVERIFY(w->isVisible());
     QVERIFY(!w->rolledUp());
     QCOMPARE(w->titleBackground(), 128);
@@ -463,7 +478,8 @@ void MainwinFrameSettingsTest::loadSettings_data()
     QTest::addColumn<int>("color");
     QTest::addColumn<bool>("onTop");
 
-    const QRect def(0, 0, 180, 350);
+    // A width of 0 stands for the default width, which follows the bar's font.
+    const QRect def(0, 0, 0, 350);
     QTest::newRow("place and size")
         << QByteArray("[Window]\nLeft=40\nTop=-20\nWidth=250\nHeight=410\n")
         << QRect(40, -20, 250, 410) << false << true << 128 << 0xFFFFFF << true;
@@ -471,10 +487,10 @@ void MainwinFrameSettingsTest::loadSettings_data()
         << QByteArray("[Window]\nWidth=100\n") << QRect(0, 0, 180, 350) << false << true << 128
         << 0xFFFFFF << true;
     QTest::newRow("height 120 unrolled gives 200")
-        << QByteArray("[Window]\nHeight=120\nState=0\n") << QRect(0, 0, 180, 200) << false << true
+        << QByteArray("[Window]\nHeight=120\nState=0\n") << QRect(0, 0, 0, 200) << false << true
         << 128 << 0xFFFFFF << true;
     QTest::newRow("state 1 rolls up")
-        << QByteArray("[Window]\nLeft=5\nTop=6\nHeight=420\nState=1\n") << QRect(5, 6, 180, 23)
+        << QByteArray("[Window]\nLeft=5\nTop=6\nHeight=420\nState=1\n") << QRect(5, 6, 0, 23)
         << true << true << 128 << 0xFFFFFF << true;
     QTest::newRow("keepbar lower-case t")
         << QByteArray("[Remind]\nKeepBar=t\n") << def << false << false << 128 << 0xFFFFFF << true;
@@ -491,7 +507,7 @@ void MainwinFrameSettingsTest::loadSettings_data()
         << QByteArray("[Title]\nBackground=65280\n") << def << false << true << 128 << 0xFFFFFF
         << true;
     QTest::newRow("names match without case, CRLF")
-        << QByteArray("[window]\r\nLEFT=7\r\n[TITLE]\r\nbackgound=255\r\n") << QRect(7, 0, 180, 350)
+        << QByteArray("[window]\r\nLEFT=7\r\n[TITLE]\r\nbackgound=255\r\n") << QRect(7, 0, 0, 350)
         << false << true << 255 << 0xFFFFFF << true;
 }
 
@@ -507,6 +523,8 @@ void MainwinFrameSettingsTest::loadSettings()
     MainWindowFixture fx;
     fx.writeFile(QStringLiteral("karvel.ini"), ini);
     TfrmMain *w = fx.start();
+    if (geometry.width() == 0)
+        geometry.setWidth(w->defaultWidth());
     QCOMPARE(w->geometry(), geometry);
     QCOMPARE(w->rolledUp(), rolled);
     QCOMPARE(w->keepBar(), keepBar);

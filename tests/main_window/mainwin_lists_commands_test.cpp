@@ -2,6 +2,8 @@
 // the real widgets and the real item editor.
 #include "MainWindowFixture.h"
 
+#include <QAccessible>
+
 #include "store/CommaText.h"
 #include "store/TaskFile.h"
 
@@ -299,8 +301,11 @@ void MainwinListsCommandsTest::lists_areFlatAndButtonsNamed()
                                                               {ui(main).spDelDone, "Delete it!"},
                                                               {ui(main).spExport, "Export to ..."}};
     for (const auto &[button, tip] : buttons) {
-        QCOMPARE(button->toolTip(), QLatin1String(tip));
-        QCOMPARE(button->accessibleName(), QLatin1String(tip));
+        // The tooltip goes on with the button's keys.
+        QVERIFY2(button->toolTip().startsWith(QLatin1String(tip) + QStringLiteral(" (")),
+                 qPrintable(button->toolTip()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+                 QLatin1String(tip));
     }
 }
 
