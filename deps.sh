@@ -24,6 +24,9 @@ KARVEL_PACKAGES=(
     dpkg-dev
     file
     dbus-daemon
+    xvfb
+    at-spi2-core
+    python3-pyatspi
 )
 
 karvel_install_deps() {
