@@ -322,6 +322,9 @@ void TfrmDetail::focusFirstControl()
     else if (OpenMode == ModeRemind)
         first = bDone;
     first->setFocus(Qt::OtherFocusReason);
+    // Show the focus frame from the start, not only after the first Tab: a keyboard user
+    // sees which button Space presses.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void TfrmDetail::ShowPanels(int mask)
