@@ -2,11 +2,14 @@
 // way a screen reader user's assistive technology reaches it: New, type a title, OK, Done,
 // Restore, Delete and quit. The test starts the X server, the session bus, the accessibility
 // bus and the program itself, and stops them all again.
+#include "support/ProgramSandbox.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -43,23 +46,22 @@ QString pythonWithAtspi()
     return QString();
 }
 
-// Processes started for one test, each in a process group of its own so that whatever it
-// starts in turn (the accessibility bus's own daemons) ends with it. Stopped in reverse order.
-class Processes {
+// The services a test starts (display, buses), each in a process group of its own so that
+// whatever it starts in turn (the accessibility bus's own daemons) ends with it. Stopped in
+// reverse order.
+class Services {
 public:
-    ~Processes()
+    ~Services()
     {
         for (auto it = m_started.rbegin(); it != m_started.rend(); ++it)
             stop(it->get());
     }
 
     QProcess *start(const QString &program, const QStringList &arguments,
-                    const QProcessEnvironment &env,
-                    QProcess::ProcessChannelMode channels = QProcess::SeparateChannels)
+                    const QProcessEnvironment &env)
     {
         auto *p = m_started.emplace_back(std::make_unique<QProcess>()).get();
         p->setProcessEnvironment(env);
-        p->setProcessChannelMode(channels);
         p->setChildProcessModifier([] { ::setsid(); });
         p->start(program, arguments);
         return p->waitForStarted(10000) ? p : nullptr;
@@ -115,44 +117,42 @@ private Q_SLOTS:
         if (python.isEmpty())
             QSKIP("python3 with pyatspi is not installed (Debian package python3-pyatspi)");
 
-        QTemporaryDir app, runtime, home;
-        QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner |
-                                                          QFileDevice::WriteOwner |
-                                                          QFileDevice::ExeOwner));
-        const QString exe = app.filePath(QStringLiteral("karvel"));
-        QVERIFY(QFile::copy(QStringLiteral(KARVEL_EXE), exe));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        ProgramSandbox box{QStringLiteral(KARVEL_EXE)};
+        QTemporaryDir home;
+        QVERIFY(QFile::setPermissions(box.runtime.path(), QFileDevice::ReadOwner |
+                                                              QFileDevice::WriteOwner |
+                                                              QFileDevice::ExeOwner));
+        QProcessEnvironment env = box.env;
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
         env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         env.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
-        Processes processes;
+        Services services;
 
         // A display: Xvfb picks a free one and names it on the descriptor given.
-        QProcess *x = processes.start(xvfb,
-                                      {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                       QStringLiteral("-screen"), QStringLiteral("0"),
-                                       QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                       QStringLiteral("tcp")},
-                                      env);
+        QProcess *x = services.start(xvfb,
+                                     {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                      QStringLiteral("-screen"), QStringLiteral("0"),
+                                      QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                      QStringLiteral("tcp")},
+                                     env);
         QVERIFY(x);
         const QString display = firstLine(x, 20000);
         QVERIFY2(!display.isEmpty(), "Xvfb named no display");
         env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
 
         // A session bus, then the accessibility bus, registered on it as org.a11y.Bus.
-        QProcess *bus = processes.start(dbusDaemon,
-                                        {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                         QStringLiteral("--print-address=1")},
-                                        env);
+        QProcess *bus = services.start(dbusDaemon,
+                                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                        QStringLiteral("--print-address=1")},
+                                       env);
         QVERIFY(bus);
         const QString address = firstLine(bus, 20000);
         QVERIFY2(!address.isEmpty(), "dbus-daemon gave no address");
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-        QVERIFY(processes.start(launcher, {QStringLiteral("--launch-immediately")}, env));
+        QVERIFY(services.start(launcher, {QStringLiteral("--launch-immediately")}, env));
         {
             QDBusConnection session =
                 QDBusConnection::connectToBus(address, QStringLiteral("accessibility_bus_test"));
@@ -168,10 +168,10 @@ private Q_SLOTS:
         QDBusConnection::disconnectFromBus(QStringLiteral("accessibility_bus_test"));
 
         // The program, on the display and on the bus; the driver works through the bus only.
-        QProcessEnvironment programEnv = env;
-        programEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        programEnv.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        QProcess *karvel = processes.start(exe, {}, programEnv, QProcess::ForwardedErrorChannel);
+        box.env = env;
+        box.env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        box.env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        QProcess *karvel = box.start();
         QVERIFY(karvel);
 
         QProcess driver;
@@ -182,7 +182,7 @@ private Q_SLOTS:
         const bool finished = driver.waitForFinished(90000);
         const QString said = QString::fromLocal8Bit(driver.readAll());
         if (!finished)
-            Processes::stop(&driver);
+            Services::stop(&driver);
         QVERIFY2(finished && driver.exitCode() == 0, qPrintable(said));
         QVERIFY2(said.endsWith(QStringLiteral("OK\n")), qPrintable(said));
 
@@ -190,7 +190,16 @@ private Q_SLOTS:
         QVERIFY(karvel->waitForFinished(20000));
         QCOMPARE(karvel->exitStatus(), QProcess::NormalExit);
         QCOMPARE(karvel->exitCode(), 0);
-        QFile tasks(app.filePath(QStringLiteral("default.xml")));
+        // Wherever the program keeps its task file, there is one, and it holds no task.
+        QStringList taskFiles;
+        for (const QString &folder : {box.dir.path(), home.path()}) {
+            QDirIterator it(folder, {QStringLiteral("default.xml")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                taskFiles.append(it.next());
+        }
+        QCOMPARE(taskFiles.size(), 1);
+        QFile tasks(taskFiles.first());
         QVERIFY(tasks.open(QIODevice::ReadOnly));
         const QByteArray saved = tasks.readAll();
         QVERIFY2(saved.contains("<Todo") && !saved.contains("TODOItem"), saved.constData());
