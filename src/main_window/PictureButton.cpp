@@ -50,15 +50,19 @@ void PictureButton::setTip(const QString &tip)
     updateToolTip();
 }
 
-void PictureButton::setKeys(const QList<QKeySequence> &keys)
+void PictureButton::setKeys(const QList<QKeySequence> &keys, KeyReach reach)
 {
-    qDeleteAll(findChildren<QShortcut *>(QString(), Qt::FindDirectChildrenOnly));
+    qDeleteAll(m_shortcuts);
+    m_shortcuts.clear();
     m_keys = keys;
+    // A shortcut owned by the button acts only while the button is visible and enabled: the
+    // keys of a hidden tab page rest, so the two pages may share a key. One owned by the
+    // window acts while the window is active.
+    QWidget *owner = reach == KeyReach::WholeWindow ? window() : this;
     for (const QKeySequence &key : keys) {
-        // A shortcut owned by the button acts only while the button is visible and enabled:
-        // the keys of a hidden tab page do nothing, so the two pages may share a key.
-        auto *shortcut = new QShortcut(key, this);
+        auto *shortcut = new QShortcut(key, owner);
         connect(shortcut, &QShortcut::activated, this, &QAbstractButton::click);
+        m_shortcuts.append(shortcut);
     }
     updateToolTip();
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QToolButton>
 
+class QShortcut;
+
 // A flat button that shows only a picture. Its text (the tip) is its accessible name; the
 // tooltip adds the keys that press it. Tab reaches it, and Space, Enter or Return press it.
 class PictureButton : public QToolButton {
@@ -16,9 +18,11 @@ public:
     void setTip(const QString &tip);
     QString tip() const { return m_tip; }
 
-    // Keys that press the button from anywhere in its window while it can be seen and used.
-    // They are listed in its tooltip, as in "New (Ins, Ctrl+N)".
-    void setKeys(const QList<QKeySequence> &keys);
+    // Where the keys act: anywhere in the window while the button can be seen and used, or
+    // anywhere in the window even while the button's page is hidden.
+    enum class KeyReach { WhileShown, WholeWindow };
+    // Keys that press the button; they are listed in its tooltip, as in "New (Ins, Ctrl+N)".
+    void setKeys(const QList<QKeySequence> &keys, KeyReach reach = KeyReach::WhileShown);
     QList<QKeySequence> keys() const { return m_keys; }
 
 protected:
@@ -30,6 +34,7 @@ private:
 
     QString m_tip;
     QList<QKeySequence> m_keys;
+    QList<QShortcut *> m_shortcuts;
 };
 
 // The keys as a menu shows them, joined by ", ".

@@ -19,6 +19,7 @@ struct ButtonSpec {
     const QString &picture;
     const char *tip;
     QList<QKeySequence> keys;
+    PictureButton::KeyReach reach = PictureButton::KeyReach::WhileShown;
 };
 
 // A tab page: its list filling the page above a row of picture buttons.
@@ -38,7 +39,7 @@ QWidget *listPage(QWidget *parent, const char *pageName, TaskListView **list, co
     rowLayout->setSpacing(1);
     for (const ButtonSpec &b : buttons) {
         *b.button = new PictureButton(row, b.name, b.picture, QLatin1String(b.tip), QSize(26, 26));
-        (*b.button)->setKeys(b.keys);
+        (*b.button)->setKeys(b.keys, b.reach);
         rowLayout->addWidget(*b.button);
     }
     rowLayout->addStretch(1);
@@ -55,10 +56,11 @@ QWidget *listPage(QWidget *parent, const char *pageName, TaskListView **list, co
 void TfrmMain::buildLists()
 {
     // A key belongs to the button of the page that is shown, so Enter and Delete act on the
-    // list in view.
+    // list in view; New's keys work on either page.
     TabSheet1 =
         listPage(PageControl1, "TabSheet1", &todoShow, "todoShow", "Todo",
-                 {{&spAdd, "spAdd", PictureName::BtnNew, "New", CommandKeys::New},
+                 {{&spAdd, "spAdd", PictureName::BtnNew, "New", CommandKeys::New,
+          PictureButton::KeyReach::WholeWindow},
                   {&spModify, "spModify", PictureName::BtnModify, "Modify", CommandKeys::Modify},
                   {&spDone, "spDone", PictureName::BtnDone, "Have done it", CommandKeys::Done},
                   {&spDelete, "spDelete", PictureName::BtnDelete, "Delete", CommandKeys::Delete}});

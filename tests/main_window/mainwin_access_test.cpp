@@ -211,7 +211,11 @@ void MainwinAccessTest::keyboardOnly_createModifyFinishExportRestoreDeleteQuit()
     // Ctrl+E exports it.
     press(w, Qt::Key_E, Qt::ControlModifier);
     QVERIFY(fx.readFile(QStringLiteral("done.htm")).contains("Water the plants!!"));
-    // Ctrl+R restores it.
+    // New works here too; Ctrl+R restores the task.
+    whenEditor("Title", [](TfrmDetail *e) { QTest::keyClick(e->focusWidget(), Qt::Key_Escape); });
+    press(w, Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(!u.frmDetail->isVisible());
+    QCOMPARE(u.frmDetail->windowTitle(), QStringLiteral("Create"));
     press(w, Qt::Key_R, Qt::ControlModifier);
     QCOMPARE(u.doneShow->count(), 0);
     QCOMPARE(titles(u.todoShow), QStringList{QStringLiteral("Water the plants!!")});
