@@ -83,15 +83,19 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_started;
 };
 
-// The first line a process writes, once it has written one.
+// The first line a process writes, once it has written one (empty if it ends or takes too
+// long first).
 QString firstLine(QProcess *p, int timeoutMs)
 {
     QByteArray out;
     QElapsedTimer clock;
     clock.start();
-    while (!out.contains('\n') && clock.elapsed() < timeoutMs && p->waitForReadyRead(500))
+    while (!out.contains('\n') && clock.elapsed() < timeoutMs && p->state() == QProcess::Running) {
+        p->waitForReadyRead(200);
         out += p->readAllStandardOutput();
-    return QString::fromLocal8Bit(out.left(out.indexOf('\n'))).trimmed();
+    }
+    return out.contains('\n') ? QString::fromLocal8Bit(out.left(out.indexOf('\n'))).trimmed()
+                              : QString();
 }
 
 } // namespace
@@ -125,7 +129,6 @@ private Q_SLOTS:
         QProcessEnvironment env = box.env;
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
         env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         env.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
@@ -192,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(karvel->exitCode(), 0);
         // Wherever the program keeps its task file, there is one, and it holds no task.
         QStringList taskFiles;
-        for (const QString &folder : {box.dir.path(), home.path()}) {
+        for (const QString &folder : {box.dir.path(), box.data.path(), home.path()}) {
             QDirIterator it(folder, {QStringLiteral("default.xml")}, QDir::Files,
                             QDirIterator::Subdirectories);
             while (it.hasNext())
