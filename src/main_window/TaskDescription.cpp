@@ -14,3 +14,12 @@ QStringList DescriptionLines(const TaskRecord &record)
         lines.append(FromAnsi(line));
     return lines;
 }
+
+QString RowDescription(const TaskRecord &record, bool ringing)
+{
+    if (ringing)
+        return QStringLiteral("ringing");
+    if (record.Alarm)
+        return QStringLiteral("reminder at ") + DateTimeText(record.AlarmTime);
+    return QString();
+}

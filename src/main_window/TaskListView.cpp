@@ -1,16 +1,28 @@
 #include "main_window/TaskListView.h"
 
+#include "main_window/TaskDescription.h"
 #include "pictures/Pictures.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QToolTip>
 
 #include <array>
 
 TaskNode::TaskNode(std::unique_ptr<TaskRecord> record) : m_record(std::move(record)) {}
+
+QVariant TaskNode::data(int column, int role) const
+{
+    if (role == Qt::AccessibleDescriptionRole && column == 0 && m_record)
+        return RowDescription(*m_record, m_ringing);
+    return QTreeWidgetItem::data(column, role);
+}
 
 TaskListView::TaskListView(QWidget *parent) : QTreeWidget(parent)
 {
@@ -106,6 +118,14 @@ void TaskListView::refresh(TaskNode *node)
     m_armed.update(node, r.Alarm, r.AlarmTime, node->m_armedPlace);
 }
 
+void TaskListView::setRinging(TaskNode *node, bool ringing)
+{
+    if (node->m_ringing == ringing)
+        return;
+    node->m_ringing = ringing;
+    node->emitDataChanged();
+}
+
 void TaskListView::setNodePicture(TaskNode *node, ListPicture picture)
 {
     if (node->m_pictureSet && node->m_picture == picture)
@@ -124,6 +144,36 @@ bool TaskListView::event(QEvent *event)
         return true;
     }
     return QTreeWidget::event(event);
+}
+
+bool TaskListView::viewportEvent(QEvent *event)
+{
+    // A title cut short by the list's width shows whole in a tooltip; a whole one needs none.
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && isTextCut(index))
+            QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(),
+                               viewport(), visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
+}
+
+bool TaskListView::isTextCut(const QModelIndex &index) const
+{
+    // The room the style gives the text beside the picture, less the margins it keeps.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.text = index.data(Qt::DisplayRole).toString();
+    option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    option.decorationSize = iconSize();
+    const QRect text = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return option.fontMetrics.horizontalAdvance(option.text) > text.width() - 2 * margin;
 }
 
 void TaskListView::focusInEvent(QFocusEvent *event)

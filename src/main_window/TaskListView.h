@@ -26,12 +26,16 @@ public:
     std::unique_ptr<TaskRecord> takeRecord() { return std::move(m_record); }
     // The list picture shown now (Blank is the off phase of a flash).
     ListPicture picture() const { return m_picture; }
+    bool ringing() const { return m_ringing; }
+    // Adds the row's accessible description, made when asked for (a list fills without it).
+    QVariant data(int column, int role) const override;
 
 private:
     friend class TaskListView;
     std::unique_ptr<TaskRecord> m_record;
     ListPicture m_picture = ListPicture::Blank;
     bool m_pictureSet = false;
+    bool m_ringing = false;
     ArmedIndex<TaskNode *>::Place m_armedPlace;
 };
 
@@ -59,6 +63,8 @@ public:
     void refresh(TaskNode *node);
     // Shows the picture on the node.
     void setNodePicture(TaskNode *node, ListPicture picture);
+    // Marks the node as ringing (its accessible description says so) or no longer ringing.
+    void setRinging(TaskNode *node, bool ringing);
 
     static const QIcon &icon(ListPicture picture);
 
@@ -82,6 +88,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -90,6 +97,9 @@ protected:
                                                          const QEvent *event) const override;
 
 private:
+    // Whether the row shows its text cut short at the list's present width.
+    bool isTextCut(const QModelIndex &index) const;
+
     QHash<qint32, QList<TaskNode *>> m_bySid;
     ArmedIndex<TaskNode *> m_armed;
 };

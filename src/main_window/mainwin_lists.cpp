@@ -60,7 +60,7 @@ void TfrmMain::buildLists()
     TabSheet1 =
         listPage(PageControl1, "TabSheet1", &todoShow, "todoShow", "Todo",
                  {{&spAdd, "spAdd", PictureName::BtnNew, "New", CommandKeys::New,
-          PictureButton::KeyReach::WholeWindow},
+                   PictureButton::KeyReach::WholeWindow},
                   {&spModify, "spModify", PictureName::BtnModify, "Modify", CommandKeys::Modify},
                   {&spDone, "spDone", PictureName::BtnDone, "Have done it", CommandKeys::Done},
                   {&spDelete, "spDelete", PictureName::BtnDelete, "Delete", CommandKeys::Delete}});

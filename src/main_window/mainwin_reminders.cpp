@@ -85,6 +85,11 @@ void TfrmMain::StartRinging(qint32 sid)
 {
     if (!m_ringingIds.insert(sid))
         return;
+    // The ringing task comes into view, and its row says it rings.
+    if (TaskNode *node = todoShow->firstNode(sid)) {
+        todoShow->setRinging(node, true);
+        todoShow->scrollToItem(node);
+    }
     enable(tmTodoItemFlash);
     if (m_playSound && m_services.sound)
         m_services.sound->play(m_soundFile);
@@ -100,8 +105,10 @@ void TfrmMain::StartRinging(qint32 sid)
 void TfrmMain::StopRinging(qint32 sid)
 {
     if (m_ringingIds.remove(sid)) {
-        if (TaskNode *node = todoShow->firstNode(sid))
+        if (TaskNode *node = todoShow->firstNode(sid)) {
+            todoShow->setRinging(node, false);
             todoShow->refresh(node);
+        }
         if (m_services.notifier)
             m_services.notifier->withdraw(QString::number(sid));
     }

@@ -121,6 +121,9 @@ private Q_SLOTS:
     void screenReader_hearsNamesRolesAndTheBarText();
     void barGlyphs_drawnInBarTextColour_withFocusAndHover();
     void ringingText_fitsAtDefaultWidth_cutOnlyWhenNarrowed();
+    void cutTitle_hasTooltip_wholeTitleNone();
+    void rows_describeTheirReminderState();
+    void ringingTask_scrolledIntoView();
 };
 
 void MainwinAccessTest::tab_walksBarTabsListButtonsAndBottomRow()
@@ -515,6 +518,91 @@ void MainwinAccessTest::ringingText_fitsAtDefaultWidth_cutOnlyWhenNarrowed()
     QVERIFY(!u.lBar->isElided());
     QApplication::sendEvent(u.lBar, &tip);
     QVERIFY(!QToolTip::isVisible());
+}
+
+void MainwinAccessTest::cutTitle_hasTooltip_wholeTitleNone()
+{
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    const char *longTitle = "Call the plumber about the kitchen sink that leaks";
+    w->AddTask(MainWindowFixture::task(1, "Buy milk"));
+    w->AddTask(MainWindowFixture::task(2, longTitle));
+    activate(w);
+    TaskListView *list = ui(w).todoShow;
+    const auto tipOver = [list](int row) -> QString {
+        QToolTip::hideText();
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+            return QStringLiteral("<a tooltip stays>");
+        const QPoint at = list->visualItemRect(list->nodeAt(row)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tipOver(1), QLatin1String(longTitle));
+    QCOMPARE(tipOver(0), QString());
+    // Wide enough for the whole title, it needs no tooltip either.
+    w->resize(700, w->height());
+    QTRY_VERIFY(list->viewport()->width() > 600);
+    QCOMPARE(tipOver(1), QString());
+    QToolTip::hideText();
+}
+
+void MainwinAccessTest::rows_describeTheirReminderState()
+{
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    changeReminderOptions(w, [](ReminderOptions &o) { o.PopupWindow = false; });
+    const double at = DateTimeToNumber(QDateTime(QDate(2026, 3, 2), QTime(10, 30)));
+    w->AddTask(MainWindowFixture::task(1, "Armed", true, at));
+    w->AddTask(MainWindowFixture::task(2, "Plain"));
+    activate(w);
+    const auto cell = [](TaskListView *list, int row) -> QAccessibleInterface * {
+        // The view lays its rows out lazily; the interface reads the laid-out rows.
+        list->doItemsLayout();
+        QAccessibleInterface *found =
+            QAccessible::queryAccessibleInterface(list)->tableInterface()->cellAt(row, 0);
+        if (!found)
+            qFatal("no accessible cell for row %d", row);
+        return found;
+    };
+    const auto description = [&](int row) {
+        return cell(ui(w).todoShow, row)->text(QAccessible::Description);
+    };
+    QCOMPARE(cell(ui(w).todoShow, 0)->text(QAccessible::Name), QStringLiteral("Armed"));
+    QCOMPARE(description(0), QStringLiteral("reminder at ") + DateTimeText(at));
+    QCOMPARE(description(1), QString());
+
+    // Ringing, also through the flash's blank phase; back to its reminder when it stops.
+    w->StartRinging(1);
+    QCOMPARE(description(0), QStringLiteral("ringing"));
+    fire(ui(w).tmTodoItemFlash);
+    fire(ui(w).tmTodoItemFlash);
+    QCOMPARE(description(0), QStringLiteral("ringing"));
+    w->StopRinging(1);
+    QCOMPARE(description(0), QStringLiteral("reminder at ") + DateTimeText(at));
+    // Done, its reminder is off.
+    w->MarkDone(1);
+    ui(w).PageControl1->setCurrentIndex(1);
+    QCOMPARE(cell(ui(w).doneShow, 0)->text(QAccessible::Description), QString());
+}
+
+void MainwinAccessTest::ringingTask_scrolledIntoView()
+{
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    changeReminderOptions(w, [](ReminderOptions &o) { o.PopupWindow = false; });
+    for (qint32 sid = 1; sid <= 60; ++sid)
+        w->AddTask(MainWindowFixture::task(sid, "Task"));
+    activate(w);
+    TaskListView *list = ui(w).todoShow;
+    list->scrollToTop();
+    const auto inView = [list](int row) {
+        return list->viewport()->rect().contains(list->visualItemRect(list->nodeAt(row)));
+    };
+    QVERIFY(!inView(59));
+    w->StartRinging(60);
+    QVERIFY(inView(59));
+    w->StopRinging(60);
 }
 
 QTEST_MAIN(MainwinAccessTest)
