@@ -3,8 +3,10 @@
 #include "store/DateTimeNumber.h"
 
 #include <QObject>
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -19,6 +21,7 @@ private Q_SLOTS:
     void now_comesFromClock();
     void formatFloat_data();
     void formatFloat();
+    void formatFloat_readsBackAcrossTheWholeRange();
     void parseFloat_data();
     void parseFloat();
     void parseInt_data();
@@ -107,7 +110,22 @@ void DateTimeNumberTest::formatFloat_data()
     QTest::newRow("-0.0000125 exponent") << -0.0000125 << comma << "-1,25E-5";
     QTest::newRow("below 1E15 fixed") << 999999999999999.0 << dot << "999999999999999";
     QTest::newRow("1E15 exponent") << 1e15 << dot << "1E15";
-    QTest::newRow("rounds up to 1E15") << 999999999999999.9 << dot << "1E15";
+    QTest::newRow("below 1E15 stays plain when rounded up")
+        << 999999999999999.9 << dot << "1000000000000000";
+    QTest::newRow("below 0.0001 keeps exponent when rounded up")
+        << std::nextafter(0.0001, 0.0) << dot << "1E-4";
+    QTest::newRow("tie rounds away from zero") << 123456789012344.5 << dot << "123456789012345";
+    QTest::newRow("negative tie rounds away from zero")
+        << -123456789012344.5 << dot << "-123456789012345";
+    QTest::newRow("just below a tie rounds down")
+        << 123456789012344.484375 << dot << "123456789012344";
+    QTest::newRow("carry through every digit") << 9.999999999999996 << dot << "10";
+    QTest::newRow("largest double needs 17 digits")
+        << std::numeric_limits<double>::max() << dot << "1.7976931348623157E308";
+    QTest::newRow("16 digits where they read back")
+        << 1.7976931348623151e308 << comma << "1,797693134862315E308";
+    QTest::newRow("smallest subnormal")
+        << std::numeric_limits<double>::denorm_min() << dot << "4.94065645841247E-324";
     QTest::newRow("large exponent") << 123456789012345678.0 << dot << "1.23456789012346E17";
     QTest::newRow("tiny") << 1.5e-300 << dot << "1.5E-300";
 }
@@ -118,6 +136,58 @@ void DateTimeNumberTest::formatFloat()
     QFETCH(QChar, separator);
     QFETCH(QString, text);
     QCOMPARE(FormatFloat(value, separator), text);
+}
+
+void DateTimeNumberTest::formatFloat_readsBackAcrossTheWholeRange()
+{
+    // Random bit patterns cover every exponent and subnormals; random 15-digit decimals are
+    // the values the file holds after one save. The seed is fixed so a failure repeats.
+    QRandomGenerator random(20240229);
+    const auto check = [](double value, QChar separator, bool stable) {
+        const QString text = FormatFloat(value, separator);
+        double back = 0;
+        if (!TryParseFloat(text, &back, separator))
+            return QStringLiteral("%1 does not read back").arg(text);
+        // Rounding to 15 significant digits moves the value by at most half a unit in the
+        // 15th digit (5E-15 of the value); reading adds at most half the gap between doubles.
+        const double bound = std::fabs(value) * (5e-15 + 1.2e-16) + 5e-324;
+        if (!(std::fabs(back - value) <= bound))
+            return QStringLiteral("%1 reads back as %2 for %3")
+                .arg(text, QString::number(back, 'g', 17), QString::number(value, 'g', 17));
+        // A value read back keeps its value through every later save. (Next to the largest
+        // double, a value written with 16 digits may take one more save to settle on 15.)
+        double again = 0;
+        if (stable &&
+            (!TryParseFloat(FormatFloat(back, separator), &again, separator) || again != back))
+            return QStringLiteral("%1 changes when saved again").arg(text);
+        return QString();
+    };
+    for (int i = 0; i < 200000; ++i) {
+        double value = std::bit_cast<double>(random.generate64());
+        if (!std::isfinite(value))
+            continue;
+        const QString failure = check(value, i % 2 ? QLatin1Char(',') : QLatin1Char('.'), true);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+    for (int i = 0; i < 100000; ++i) {
+        const QString decimal =
+            QStringLiteral("%1.%2E%3")
+                .arg(random.bounded(1, 10))
+                .arg(random.generate64() % 100000000000000ull, 14, 10, QLatin1Char('0'))
+                .arg(random.bounded(-320, 309));
+        double value = 0;
+        if (!TryParseFloat(decimal, &value, QLatin1Char('.')))
+            continue; // beyond the largest double
+        double back = 0;
+        QVERIFY(TryParseFloat(FormatFloat(value, QLatin1Char('.')), &back, QLatin1Char('.')));
+        QVERIFY2(back == value, qPrintable(decimal));
+    }
+    // Next to the largest double, where 15 digits would round beyond it.
+    for (double value = std::numeric_limits<double>::max(), n = 0; n < 2000;
+         ++n, value = std::nextafter(value, 0.0)) {
+        const QString failure = check(-value, QLatin1Char('.'), false);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
 }
 
 void DateTimeNumberTest::parseFloat_data()
@@ -138,6 +208,16 @@ void DateTimeNumberTest::parseFloat_data()
     QTest::newRow("no fraction digits") << "5." << dot << true << 5.0;
     QTest::newRow("underflow to zero") << "1E-400" << dot << true << 0.0;
     QTest::newRow("subnormal") << "4.9E-320" << dot << true << 4.9e-320;
+    QTest::newRow("128 zeros then 1") << QString(128, u'0') + u'1' << dot << true << 1.0;
+    QTest::newRow("long fraction")
+        << u"0,"_qs + QString(300, u'3') << comma << true << 0.3333333333333333;
+    QTest::newRow("long digits, small exponent")
+        << u'1' + QString(400, u'0') + u"E-400"_qs << dot << true << 1.0;
+    QTest::newRow("underflow from long fraction")
+        << u"0."_qs + QString(400, u'0') + u'1' << dot << true << 0.0;
+    QTest::newRow("overflow from long integer") << u'1' + QString(400, u'0') << dot << false << 0.0;
+    QTest::newRow("largest double, 17 digits")
+        << "1.7976931348623157E308" << dot << true << std::numeric_limits<double>::max();
     QTest::newRow("empty") << "" << dot << false << 0.0;
     QTest::newRow("blank") << " " << dot << false << 0.0;
     QTest::newRow("other separator") << "45351,75" << dot << false << 0.0;
@@ -180,7 +260,7 @@ void DateTimeNumberTest::parseInt_data()
     QTest::newRow("min") << "-2147483648" << true << std::numeric_limits<int>::min();
     QTest::newRow("$ hex") << "$FF" << true << 255;
     QTest::newRow("0x hex, lower case") << "0x1f" << true << 31;
-    QTest::newRow("0X hex, mixed case") << "0XaBc" << true << 0xABC;
+    QTest::newRow("0x hex, mixed-case digits") << "0xaBc" << true << 0xABC;
     QTest::newRow("negative hex") << "-$10" << true << -16;
     QTest::newRow("32-bit pattern") << "$FFFFFFFF" << true << -1;
     QTest::newRow("32-bit pattern, min") << "0x80000000" << true << std::numeric_limits<int>::min();
@@ -191,7 +271,11 @@ void DateTimeNumberTest::parseInt_data()
     QTest::newRow("below min") << "-2147483649" << false << 0;
     QTest::newRow("huge") << "99999999999999999999999" << false << 0;
     QTest::newRow("hex above 32 bits") << "$100000000" << false << 0;
-    QTest::newRow("negated min pattern") << "-$80000000" << false << 0;
+    QTest::newRow("min in $ hex") << "-$80000000" << true << std::numeric_limits<int>::min();
+    QTest::newRow("min in 0x hex") << "-0x80000000" << true << std::numeric_limits<int>::min();
+    QTest::newRow("negated pattern") << "-$FFFFFFFF" << true << 1;
+    QTest::newRow("0X is no hex prefix") << "0X10" << false << 0;
+    QTest::newRow("long run of zeros") << QString(200, u'0') + u"42"_qs << true << 42;
     QTest::newRow("trailing blank") << "12 " << false << 0;
     QTest::newRow("blank after sign") << "- 5" << false << 0;
     QTest::newRow("fraction") << "1.0" << false << 0;
