@@ -1,11 +1,14 @@
 #include "store/CommaText.h"
 #include "store/DateTimeNumber.h"
 #include "store/TaskFile.h"
+#include "store/XmlCheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <pugixml.hpp>
 
 #include <map>
 
@@ -69,6 +72,43 @@ void OpenAndReadAll(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+QByteArray bytesOf(int n)
+{
+    QFile file(taskFileOf(n));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the benchmark's task file");
+    return file.readAll();
+}
+
+// The well-formedness check alone, part of OpenAndReadAll.
+void WellFormednessCheck(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QByteArray bytes = bytesOf(n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckXml(bytes));
+    state.SetComplexityN(n);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// The floor under OpenAndReadAll: pugixml building its tree from bytes in memory, with the
+// task file's options, and nothing else.
+void ParseOnlyFloor(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QByteArray bytes = bytesOf(n);
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(doc.load_buffer(
+            bytes.constData(), size_t(bytes.size()),
+            pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
+                pugi::parse_doctype | pugi::parse_ws_pcdata_single,
+            pugi::encoding_utf8));
+    }
+    state.SetComplexityN(n);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
 // Every change to a task looks its SID up; the last one is the longest look-up.
 void FindLastSid(benchmark::State &state)
 {
@@ -97,6 +137,18 @@ void SaveWholeFile(benchmark::State &state)
 } // namespace
 
 BENCHMARK(OpenAndReadAll)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(WellFormednessCheck)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(ParseOnlyFloor)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

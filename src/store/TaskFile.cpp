@@ -3,6 +3,7 @@
 #include "messages/Failure.h"
 #include "platform/AtomicFile.h"
 #include "store/DateTimeNumber.h"
+#include "store/XmlCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +82,15 @@ QString readText(pugi::xml_node item, const char *name)
     return QString::fromUtf8(textNode(childElement(item, name)).value());
 }
 
+double readTime(pugi::xml_node item, const char *name, QChar separator)
+{
+    const char *text = textNode(childElement(item, name)).value();
+    double value = 0;
+    if (!TryParseFloat(QByteArrayView(text), &value, separator))
+        return ParseFloat(QString::fromUtf8(text), separator); // throws the conversion failure
+    return value;
+}
+
 void writeText(pugi::xml_node item, const char *name, const QString &text)
 {
     // XML 1.0 cannot hold most control characters; writing them would leave a file that
@@ -102,14 +112,153 @@ QString formatTime(double value)
     return FormatFloat(std::isfinite(value) ? value : 0.0);
 }
 
-class ByteWriter : public pugi::xml_writer {
-public:
-    QByteArray data;
-    void write(const void *bytes, size_t size) override
-    {
-        data.append(static_cast<const char *>(bytes), qsizetype(size));
-    }
+// How the serialiser writes a byte of text: as it is, as an entity or character reference,
+// or not at all (control characters XML cannot hold, which never reach the tree from a file).
+enum class Escape : unsigned char { None, Reference, Drop };
+
+struct EscapeTable {
+    Escape text[256];
+    Escape attribute[256];
 };
+
+constexpr EscapeTable escapeTable = [] {
+    EscapeTable table{};
+    for (int c = 0; c < 0x20; ++c)
+        table.text[c] = table.attribute[c] = Escape::Drop;
+    table.text[size_t('\t')] = table.text[size_t('\n')] = Escape::None;
+    for (char c : {'\t', '\n', '\r', '&', '<', '"'})
+        table.attribute[size_t(static_cast<unsigned char>(c))] = Escape::Reference;
+    for (char c : {'\r', '&', '<', '>'})
+        table.text[size_t(static_cast<unsigned char>(c))] = Escape::Reference;
+    return table;
+}();
+
+const char *reference(char c)
+{
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    case '\t':
+        return "&#09;";
+    case '\n':
+        return "&#10;";
+    default:
+        return "&#13;";
+    }
+}
+
+void appendEscaped(QByteArray &out, const char *text, const Escape (&escapes)[256])
+{
+    const char *run = text;
+    for (const char *p = text;; ++p) {
+        const Escape escape = *p ? escapes[static_cast<unsigned char>(*p)] : Escape::Drop;
+        if (escape == Escape::None)
+            continue;
+        out.append(run, p - run);
+        if (!*p)
+            return;
+        if (escape == Escape::Reference)
+            out.append(reference(*p));
+        run = p + 1;
+    }
+}
+
+void appendAttributes(QByteArray &out, pugi::xml_node node)
+{
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        out += ' ';
+        out += a.name();
+        out += "=\"";
+        appendEscaped(out, a.value(), escapeTable.attribute);
+        out += '"';
+    }
+}
+
+// The document as XML, without any white space of its own, in the form pugixml writes but
+// that a CR in a text is written as a reference: a bare CR would be read back as a line end.
+// Walks the tree without recursion, so no nesting is too deep.
+QByteArray serialize(const pugi::xml_document &doc, qsizetype sizeHint)
+{
+    QByteArray out;
+    out.reserve(sizeHint);
+    bool declared = false;
+    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling())
+        declared = declared || node.type() == pugi::node_declaration;
+    if (!declared)
+        out += "<?xml version=\"1.0\"?>";
+
+    pugi::xml_node node = doc.first_child();
+    while (node) {
+        switch (node.type()) {
+        case pugi::node_element:
+            out += '<';
+            out += node.name();
+            appendAttributes(out, node);
+            if (node.first_child()) {
+                out += '>';
+                node = node.first_child();
+                continue;
+            }
+            out += "/>";
+            break;
+        case pugi::node_pcdata:
+            appendEscaped(out, node.value(), escapeTable.text);
+            break;
+        case pugi::node_cdata: {
+            out += "<![CDATA[";
+            QByteArray value(node.value());
+            out += value.replace("]]>", "]]]]><![CDATA[>");
+            out += "]]>";
+            break;
+        }
+        case pugi::node_comment:
+            out += "<!--";
+            out += node.value();
+            out += "-->";
+            break;
+        case pugi::node_pi:
+            out += "<?";
+            out += node.name();
+            if (*node.value()) {
+                out += ' ';
+                out += node.value();
+            }
+            out += "?>";
+            break;
+        case pugi::node_declaration:
+            out += "<?";
+            out += node.name();
+            appendAttributes(out, node);
+            out += "?>";
+            break;
+        case pugi::node_doctype:
+            out += "<!DOCTYPE";
+            if (*node.value()) {
+                out += ' ';
+                out += node.value();
+            }
+            out += '>';
+            break;
+        default:
+            break;
+        }
+        // On to the next node, closing every element whose last child this was.
+        while (!node.next_sibling() && node.parent() != doc) {
+            node = node.parent();
+            out += "</";
+            out += node.name();
+            out += '>';
+        }
+        node = node.next_sibling();
+    }
+    return out;
+}
 
 } // namespace
 
@@ -119,6 +268,8 @@ struct TaskFile::Impl {
     // The root's child nodes in document order, kept in step with every change, so that
     // reading by position does not walk the list of siblings.
     std::vector<pugi::xml_node> items;
+    // The size of the last document read or written, to reserve room for the next save.
+    qsizetype savedSize = 0;
 
     pugi::xml_node root() const { return doc.document_element(); }
 
@@ -131,20 +282,20 @@ struct TaskFile::Impl {
 
     void load(const QByteArray &data)
     {
+        // pugixml accepts much that is not XML; the check refuses it first, and leaves
+        // pugixml a document that refers to no entity it does not know.
+        const CheckedXml checked = CheckXml(data);
+        if (!checked.error.isEmpty())
+            throw parseFailure(checked.error, checked.errorLine, checked.errorSourceLine);
         const pugi::xml_parse_result result =
-            doc.load_buffer(data.constData(), size_t(data.size()), ParseOptions);
+            doc.load_buffer(checked.text.constData(), size_t(checked.text.size()), ParseOptions,
+                            pugi::encoding_utf8);
         if (!result) {
-            const qsizetype offset = qBound(qsizetype(0), qsizetype(result.offset), data.size());
-            const qsizetype lineStart = data.lastIndexOf('\n', offset - 1) + 1;
-            qsizetype lineEnd = data.indexOf('\n', lineStart);
-            if (lineEnd < 0)
-                lineEnd = data.size();
-            QString line = QString::fromUtf8(data.mid(lineStart, lineEnd - lineStart));
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            throw parseFailure(QString::fromUtf8(result.description()),
-                               int(data.left(offset).count('\n') + 1), line);
+            const XmlPosition position = XmlPositionAt(checked.text, qsizetype(result.offset));
+            throw parseFailure(QString::fromUtf8(result.description()), position.line,
+                               position.sourceLine);
         }
+        savedSize = checked.text.size();
 
         // The document is always written as UTF-8, whatever the file said before.
         for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling())
@@ -209,11 +360,11 @@ TaskRecord TaskFile::ReadItem(int position)
     r.Priority = readInt(item, "Priority");
     r.Title = ToAnsi(readText(item, "Title"));
     r.Content = ToAnsi(readText(item, "Content"));
-    r.CreateTime = ParseFloat(readText(item, "CreateTime"), separator);
+    r.CreateTime = readTime(item, "CreateTime", separator);
     r.Alarm = QByteArray(textNode(childElement(item, "Alarm")).value()).toUpper() == "TRUE";
-    r.AlarmTime = ParseFloat(readText(item, "AlarmTime"), separator);
-    r.DoneTime = ParseFloat(readText(item, "DoneTime"), separator);
-    r.DeleteTime = ParseFloat(readText(item, "DeleteTime"), separator);
+    r.AlarmTime = readTime(item, "AlarmTime", separator);
+    r.DoneTime = readTime(item, "DoneTime", separator);
+    r.DeleteTime = readTime(item, "DeleteTime", separator);
     return r;
 }
 
@@ -262,10 +413,10 @@ void TaskFile::RemoveItem(int position)
 
 void TaskFile::SaveTaskFile()
 {
-    ByteWriter writer;
-    d->doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    const QByteArray bytes = serialize(d->doc, d->savedSize + d->savedSize / 8 + 256);
     // The per-user data folder appears with the first save.
-    AtomicFile::write(d->path, writer.data, AtomicFile::MissingFolder::CreatePrivate);
+    AtomicFile::write(d->path, bytes, AtomicFile::MissingFolder::CreatePrivate);
+    d->savedSize = bytes.size();
 }
 
 QString TaskFile::path() const

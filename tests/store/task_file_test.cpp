@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QObject>
+#include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 // The XML task file: reading, writing, saving and every failure the user can be shown.
@@ -27,6 +31,11 @@ private Q_SLOTS:
     void readFailures();
     void openFailures_data();
     void openFailures();
+    void conformanceSuite_refusesNotWellFormedAndOpensTheRest();
+    void internalEntities_areExpandedAndSavedExpanded();
+    void otherEncodings_readAndSavedAsUtf8_data();
+    void otherEncodings_readAndSavedAsUtf8();
+    void extremeValues_openAgainAfterSave();
     void unreadableFile_failsWithSystemReason();
     void blankTextsBetweenItems_areNoItems();
     void controlCharacters_areLeftOut();
@@ -238,19 +247,74 @@ void TaskFileTest::openFailures_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("message");
+    const QByteArray declaration = "<?xml version=\"1.0\"?>";
+    const QByteArray title = "<Todo><TODOItem><SID>1</SID><Title>";
     QTest::newRow("mismatched end tag, long line")
-        << QByteArray("<?xml version=\"1.0\"?>\n<Todo>\n  <TODOItem><SID>1</SID></TODOItem>\n"
-                      "  <TODOItem><SID>2</SID><Title>A rather long title</Titel></TODOItem>\n"
-                      "</Todo>\n")
-        << "Start-end tags mismatch\nLine: 4\n  <TODOItem><SID>2</SID><Title>A rather ";
-    QTest::newRow("CRLF line ends")
-        << QByteArray("<?xml version=\"1.0\"?>\r\n<Todo>\r\n<TODOItem><SID>1</SID>\r\n")
-        << "Start-end tags mismatch\nLine: 3\n<TODOItem><SID>1</SID>";
-    QTest::newRow("empty file") << QByteArray() << "No document element found\nLine: 1\n";
-    QTest::newRow("not XML") << QByteArray("hello") << "No document element found\nLine: 1\nhello";
+        << declaration + "\n<Todo>\n  <TODOItem><SID>1</SID></TODOItem>\n"
+                         "  <TODOItem><SID>2</SID><Title>A rather long title</Titel></TODOItem>\n"
+                         "</Todo>\n"
+        << "End tag 'Titel' does not match start tag 'Title'\nLine: 4\n"
+           "  <TODOItem><SID>2</SID><Title>A rather ";
+    QTest::newRow("element left open, CR LF line ends")
+        << declaration + "\r\n<Todo>\r\n<TODOItem><SID>1</SID>\r\n"
+        << "Element 'TODOItem' not closed\nLine: 3\n<TODOItem><SID>1</SID>";
+    QTest::newRow("lone CR line ends")
+        << declaration + "\r<Todo>\r<TODOItem>\r</Todo>\r"
+        << "End tag 'Todo' does not match start tag 'TODOItem'\nLine: 4\n</Todo>";
+    QTest::newRow("LF, CR LF and CR each end one line")
+        << QByteArray("<Todo>\n<a>\r\n<b>\r</a></Todo>")
+        << "End tag 'a' does not match start tag 'b'\nLine: 4\n</a></Todo>";
+    QTest::newRow("empty file") << QByteArray() << "No root element\nLine: 1\n";
+    QTest::newRow("not XML") << QByteArray("hello") << "Root element expected\nLine: 1\nhello";
     QTest::newRow("bad character in name")
         << QByteArray("<Todo>\n<TODOItem><SID>1</SID><&/></TODOItem></Todo>")
-        << "Could not determine tag type\nLine: 2\n<TODOItem><SID>1</SID><&/></TODOItem></T";
+        << "Element name expected after '<'\nLine: 2\n<TODOItem><SID>1</SID><&/></TODOItem></T";
+    QTest::newRow("text after the root")
+        << QByteArray("<Todo/>junk") << "Content after the root element\nLine: 1\n<Todo/>junk";
+    QTest::newRow("second root") << declaration + "<Todo></Todo>\n<Todo></Todo>"
+                                 << "Content after the root element\nLine: 2\n<Todo></Todo>";
+    QTest::newRow("undefined entity")
+        << title + "&foo;</Title></TODOItem></Todo>"
+        << "Undeclared entity 'foo'\nLine: 1\n<Todo><TODOItem><SID>1</SID><Title>&foo;";
+    QTest::newRow("reference to NUL")
+        << title + "a&#0;b</Title></TODOItem></Todo>"
+        << "Character reference to U+0000, which XML does not allow\nLine: 1\n"
+           "<Todo><TODOItem><SID>1</SID><Title>a&#0;";
+    QTest::newRow("reference to a control character")
+        << "<Todo>\n" + title + "&#x1;</Title></TODOItem></Todo>"
+        << "Character reference to U+0001, which XML does not allow\nLine: 2\n"
+           "<Todo><TODOItem><SID>1</SID><Title>&#x1;";
+    QTest::newRow("declaration not at the start")
+        << "\n" + declaration + "<Todo/>"
+        << "XML declaration not at the start of the document\nLine: 2\n<?xml "
+           "version=\"1.0\"?><Todo/>";
+    QTest::newRow("bytes that are not UTF-8")
+        << title + "\xC3\x28</Title></TODOItem></Todo>"
+        << "Bytes that are not valid UTF-8\nLine: 1\n<Todo><TODOItem><SID>1</SID><Title>\uFFFD(</T";
+    QTest::newRow("byte outside the declared US-ASCII")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<Todo>\xE9</Todo>")
+        << "Byte 0xE9 is not in the declared encoding US-ASCII\nLine: 2\n<Todo>\uFFFD</Todo>";
+    QTest::newRow("8-bit bytes declared UTF-16")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?><Todo/>")
+        << "The document is not in the encoding it declares (UTF-16)\nLine: 1\n"
+           "<?xml version=\"1.0\" encoding=\"UTF-16\"?><";
+    QTest::newRow("unsupported encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><Todo/>")
+        << "Encoding 'Shift_JIS' is not supported\nLine: 1\n"
+           "<?xml version=\"1.0\" encoding=\"Shift_JIS\"";
+    QTest::newRow("external entity")
+        << QByteArray("<!DOCTYPE Todo [\n<!ENTITY e SYSTEM \"/etc/passwd\">\n]>\n<Todo>&e;</Todo>")
+        << "External entity 'e' (external entities are not read)\nLine: 4\n<Todo>&e;</Todo>";
+    QTest::newRow("entity inside itself")
+        << QByteArray("<!DOCTYPE Todo [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]>\n<Todo>&a;</Todo>")
+        << "Entity 'a' refers to itself\nLine: 2\n<Todo>&a;</Todo>";
+    QByteArray laughs = "<!DOCTYPE Todo [\n<!ENTITY lol0 \"lol\">\n";
+    for (int i = 1; i < 10; ++i)
+        laughs += "<!ENTITY lol" + QByteArray::number(i) + " \"" +
+                  QByteArray("&lol" + QByteArray::number(i - 1) + ";").repeated(10) + "\">\n";
+    QTest::newRow("billion laughs") << laughs + "]>\n<Todo>&lol9;</Todo>"
+                                    << "Entities expand to more than 16777216 bytes\nLine: 13\n"
+                                       "<Todo>&lol9;</Todo>";
 }
 
 void TaskFileTest::openFailures()
@@ -264,6 +328,125 @@ void TaskFileTest::openFailures()
         QFAIL("no failure");
     } catch (const Failure &f) {
         QCOMPARE(f.message(), message);
+    }
+    // Refused, never changed.
+    QCOMPARE(readAll(m_path), content);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("default.xml")});
+}
+
+void TaskFileTest::conformanceSuite_refusesNotWellFormedAndOpensTheRest()
+{
+    const QDir suite(QStringLiteral(KARVEL_XMLCONF_DIR));
+    if (!suite.exists(QStringLiteral("not-wf/sa")))
+        QSKIP("The XML conformance suite is not on this machine (KARVEL_XMLCONF_DIR)");
+    const auto openFailure = [](const QString &path) {
+        try {
+            TaskFile file;
+            file.OpenTaskFile(path);
+            return QString();
+        } catch (const Failure &f) {
+            return f.message();
+        }
+    };
+    const QRegularExpression parseMessage(QStringLiteral("^[^\n]+\nLine: [1-9][0-9]*\n[^\n]*$"));
+    int refused = 0;
+    for (const QFileInfo &document :
+         QDir(suite.filePath(QStringLiteral("not-wf/sa"))).entryInfoList({u"*.xml"_qs})) {
+        const QString message = openFailure(document.filePath());
+        QVERIFY2(parseMessage.match(message).hasMatch(),
+                 qPrintable(document.fileName() + QStringLiteral(": ") + message));
+        ++refused;
+    }
+    QVERIFY(refused > 100);
+    int opened = 0;
+    for (const QFileInfo &document :
+         QDir(suite.filePath(QStringLiteral("valid/sa"))).entryInfoList({u"*.xml"_qs})) {
+        const QString message = openFailure(document.filePath());
+        QVERIFY2(message.isEmpty(),
+                 qPrintable(document.fileName() + QStringLiteral(": ") + message));
+        ++opened;
+    }
+    QVERIFY(opened > 100);
+}
+
+void TaskFileTest::internalEntities_areExpandedAndSavedExpanded()
+{
+    writeFixture("<?xml version=\"1.0\"?>\n<!DOCTYPE Todo [\n<!ENTITY co \"Acme &amp; Sons\">\n"
+                 "<!ENTITY call \"Call &co;\">\n]>\n<Todo><TODOItem><SID>1</SID><Title>&call;!"
+                 "</Title>" +
+                 OtherFields + "</TODOItem></Todo>");
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    TaskRecord r = file.ReadItem(0);
+    QCOMPARE(r.Title, QByteArray("Call Acme & Sons!"));
+    r.Priority = 2;
+    file.WriteItem(file.ItemAt(0), r);
+    QVERIFY(readAll(m_path).contains("<Title>Call Acme &amp; Sons!</Title>"));
+    TaskFile reopened;
+    reopened.OpenTaskFile(m_path);
+    QCOMPARE(reopened.ReadItem(0), r);
+}
+
+void TaskFileTest::otherEncodings_readAndSavedAsUtf8_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QString xml = u"<?xml version=\"1.0\" encoding=\"%1\"?><Todo><TODOItem><SID>1</SID>"
+                        "<Title>Caf\u00E9</Title>"_qs +
+                        QString::fromUtf8(OtherFields) + u"</TODOItem></Todo>"_qs;
+    QTest::newRow("ISO-8859-1") << xml.arg(u"ISO-8859-1"_qs).toLatin1();
+    auto utf16 = QStringEncoder(QStringEncoder::Utf16LE);
+    QTest::newRow("UTF-16 with byte-order mark")
+        << QByteArray("\xFF\xFE") + QByteArray(utf16(xml.arg(u"UTF-16"_qs)));
+    auto utf16be = QStringEncoder(QStringEncoder::Utf16BE);
+    QTest::newRow("UTF-16 big-endian without byte-order mark")
+        << QByteArray(utf16be(xml.arg(u"UTF-16"_qs)));
+    QTest::newRow("UTF-8 with byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") + xml.arg(u"UTF-8"_qs).toUtf8();
+}
+
+void TaskFileTest::otherEncodings_readAndSavedAsUtf8()
+{
+    QFETCH(QByteArray, content);
+    writeFixture(content);
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    QCOMPARE(file.ReadItem(0).Title, QByteArray("Caf\xC3\xA9"));
+    file.SaveTaskFile();
+    QVERIFY(readAll(m_path).startsWith("<?xml version=\"1.0\"?><Todo><TODOItem><SID>1</SID>"
+                                       "<Title>Caf\xC3\xA9</Title>"));
+    TaskFile reopened;
+    reopened.OpenTaskFile(m_path);
+    QCOMPARE(reopened.ReadItem(0).Title, QByteArray("Caf\xC3\xA9"));
+}
+
+void TaskFileTest::extremeValues_openAgainAfterSave()
+{
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    const double max = std::numeric_limits<double>::max();
+    QList<TaskRecord> records;
+    for (const auto &[sid, time] :
+         {std::pair{std::numeric_limits<qint32>::max(), max},
+          std::pair{std::numeric_limits<qint32>::min(), -max},
+          std::pair{0, std::numeric_limits<double>::denorm_min()}, std::pair{-1, 999999999999999.9},
+          std::pair{1, 1.7976931348623151e308}}) {
+        TaskRecord r;
+        r.SID = r.PID = r.Priority = sid;
+        r.CreateTime = r.AlarmTime = r.DoneTime = r.DeleteTime = time;
+        r.Title = "line one\rline two\r\nthree"; // a CR stays a CR
+        file.WriteItem(file.AppendItem(), r);
+        records << r;
+    }
+    TaskFile reopened;
+    reopened.OpenTaskFile(m_path);
+    for (int i = 0; i < records.size(); ++i) {
+        const TaskRecord back = reopened.ReadItem(i);
+        QCOMPARE(back.SID, records[i].SID);
+        QCOMPARE(back.Title, records[i].Title);
+        // The time reads back as the double nearest to its 15 (or more) written digits.
+        QVERIFY(std::fabs(back.CreateTime - records[i].CreateTime) <=
+                std::fabs(records[i].CreateTime) * 5.2e-15);
     }
 }
 
