@@ -40,6 +40,42 @@ bool isSectionLine(const QByteArray &line, QByteArray *name = nullptr)
     return true;
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isQuotePair(const QByteArray &text)
+{
+    return text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+           text.back() == text.front();
+}
+
+// The value of a key line as it reads: blanks around it dropped, then one pair of matching
+// quotes, cut to MaxValueLength characters.
+QString lineValue(const QByteArray &line)
+{
+    QByteArray raw = trimBlanks(line.mid(line.indexOf('=') + 1));
+    if (isQuotePair(raw))
+        raw = raw.mid(1, raw.size() - 2);
+    QString value = QString::fromUtf8(raw);
+    if (value.size() > MaxValueLength) {
+        // Never leave half of a surrogate pair at the end.
+        const bool splitsPair = value.at(MaxValueLength - 1).isHighSurrogate();
+        value.truncate(MaxValueLength - (splitsPair ? 1 : 0));
+    }
+    return value;
+}
+
+// The text written after '=' for a value (without line breaks): quoted when reading would
+// otherwise drop blanks at its ends or a pair of quotes around it.
+QByteArray storedValue(const QString &value)
+{
+    const QByteArray bytes = value.toUtf8();
+    const bool blankEnds = !bytes.isEmpty() && (isBlank(bytes.front()) || isBlank(bytes.back()));
+    return blankEnds || isQuotePair(bytes) ? '"' + bytes + '"' : bytes;
+}
+
 // Comment lines and lines without '=' hold no key.
 bool isKeyLine(const QByteArray &line)
 {
@@ -125,17 +161,7 @@ QString ProfileFile::readString(const QString &section, const QString &key,
     if (keyLine < 0)
         return def;
 
-    const QByteArray &text = m_lines.at(keyLine).text;
-    QByteArray raw = trimBlanks(text.mid(text.indexOf('=') + 1));
-    if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
-        raw = raw.mid(1, raw.size() - 2);
-    QString value = QString::fromUtf8(raw);
-    if (value.size() > MaxValueLength) {
-        // Never leave half of a surrogate pair at the end.
-        const bool splitsPair = value.at(MaxValueLength - 1).isHighSurrogate();
-        value.truncate(MaxValueLength - (splitsPair ? 1 : 0));
-    }
-    return value;
+    return lineValue(m_lines.at(keyLine).text);
 }
 
 void ProfileFile::writeString(const QString &section, const QString &key, const QString &value)
@@ -143,7 +169,7 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
     // A line break in the value would start lines of its own, even a section of its own.
     QString flat = value;
     flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QByteArray newValue = flat.toUtf8();
+    const QByteArray newValue = storedValue(flat);
 
     const int sectionLine = findSection(section);
     if (sectionLine < 0) {
@@ -157,8 +183,13 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
     int lastKeyLine = 0;
     const int keyLine = findKey(sectionLine, key, &lastKeyLine);
     if (keyLine >= 0) {
-        // Keep the key as it is spelt and spaced, and the blanks after '='.
+        // A line that already reads as the value stays as it is, byte for byte (a value
+        // longer than reading takes stays whole too).
         QByteArray &text = m_lines[keyLine].text;
+        const QString stored = lineValue(text);
+        if (stored == value || stored == flat)
+            return;
+        // Keep the key as it is spelt and spaced, and the blanks after '='.
         qsizetype valueStart = text.indexOf('=') + 1;
         while (valueStart < text.size() &&
                (text.at(valueStart) == ' ' || text.at(valueStart) == '\t'))

@@ -17,8 +17,10 @@ public:
     QString readString(const QString &section, const QString &key, const QString &def) const;
 
     // Sets `key` in `section` to `value` in memory: an existing key's line is rewritten in
-    // place, a missing key is added after the last key line of its section, a missing section
-    // is appended at the end of the file. Line breaks in `value` are turned into blanks.
+    // place (and left byte for byte as it is when it already reads as `value`), a missing key
+    // is added after the last key line of its section, a missing section is appended at the
+    // end of the file. Line breaks in `value` are turned into blanks; a value with blanks at
+    // its ends or a pair of quotes around it is written quoted, so it reads back unchanged.
     void writeString(const QString &section, const QString &key, const QString &value);
 
     // Writes the file atomically, creating a missing folder (mode 0700) first. Throws

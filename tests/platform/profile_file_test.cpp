@@ -174,6 +174,53 @@ private Q_SLOTS:
                  QStringLiteral("a b"));
     }
 
+    // Written again and again, a value reads back as it went in and the line never grows.
+    void values_readBackAndNeverGrow_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("leading blank") << u" x"_qs << QByteArray("\" x\"") << u" x"_qs;
+        QTest::newRow("trailing tab") << u"x\t"_qs << QByteArray("\"x\t\"") << u"x\t"_qs;
+        QTest::newRow("quotes around") << u"\"x\""_qs << QByteArray("\"\"x\"\"") << u"\"x\""_qs;
+        QTest::newRow("single quotes around") << u"'x'"_qs << QByteArray("\"'x'\"") << u"'x'"_qs;
+        QTest::newRow("one quote") << u"\"x"_qs << QByteArray("\"x") << u"\"x"_qs;
+        QTest::newRow("line break first") << u"\r\nx"_qs << QByteArray("\"  x\"") << u"  x"_qs;
+        QTest::newRow("blank inside") << u"a b"_qs << QByteArray("a b") << u"a b"_qs;
+    }
+
+    void values_readBackAndNeverGrow()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, read);
+        for (int save = 0; save < 3; ++save) {
+            ProfileFile ini(m_path);
+            ini.writeString(QStringLiteral("Remind"), QStringLiteral("SoundFile"), value);
+            ini.save();
+            QCOMPARE(readAll(m_path), "[Remind]\nSoundFile=" + line + "\n");
+        }
+        QCOMPARE(ProfileFile(m_path).readString(QStringLiteral("Remind"),
+                                                QStringLiteral("SoundFile"), {}),
+                 read);
+    }
+
+    void valueReadAndWrittenBack_keepsItsLineByteForByte()
+    {
+        const QByteArray before = "[Remind]\r\nSoundFile =  'Ding.Wav'  \r\nKeepBar=\tT\r\n"
+                                  "Path=\"  spaced  \"\r\nLong=" +
+                                  QByteArray(3000, 'a') + "\r\nBroken=a\rb\r\n";
+        writeAll(m_path, before);
+        ProfileFile ini(m_path);
+        for (const char *key : {"SoundFile", "KeepBar", "Path", "Long", "Broken"}) {
+            const QString value = ini.readString(QStringLiteral("Remind"), QLatin1String(key), {});
+            ini.writeString(QStringLiteral("Remind"), QLatin1String(key), value);
+        }
+        QCOMPARE(ini.readString(QStringLiteral("Remind"), QStringLiteral("Long"), {}).size(), 2047);
+        ini.save();
+        QCOMPARE(readAll(m_path), before);
+    }
+
     void save_newFile_usesLfAndOrderOfWriting()
     {
         ProfileFile ini(m_path);
