@@ -2,10 +2,12 @@
 
 #include "messages/Failure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -61,13 +63,48 @@ QString AtomicFile::temporaryPrefix(const QString &path)
     return QFileInfo(path).fileName() + QStringLiteral(".karvel-tmp-");
 }
 
+namespace {
+
+// The file a write of `path` replaces: a link's target, so the link stays where the user put it.
+QString targetOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+}
+
+// The random part write() puts after the prefix: base-36 digits of a 64-bit number.
+bool isRandomSuffix(QStringView suffix)
+{
+    if (suffix.isEmpty() || suffix.size() > 13)
+        return false;
+    return std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+               (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+    });
+}
+
+} // namespace
+
+void AtomicFile::removeStrayTemporaries(const QString &path)
+{
+    const QFileInfo target(targetOf(path));
+    const QString prefix = temporaryPrefix(target.filePath());
+    const QDir folder = target.absoluteDir();
+    for (const QString &name :
+         folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!name.startsWith(prefix) || !isRandomSuffix(QStringView(name).mid(prefix.size())))
+            continue;
+        const QByteArray file = QFile::encodeName(folder.filePath(name));
+        struct stat st = {};
+        if (::lstat(file.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid())
+            ::unlink(file.constData());
+    }
+}
+
 QString AtomicFile::tryWrite(const QString &path, const QByteArray &bytes, MissingFolder missing)
 {
     const auto fail = [&path](int error) { return failureMessage(path, systemReason(error)); };
-    // A link is replaced at its target, so the link itself stays where the user put it.
-    QFileInfo info(path);
-    const QString target =
-        info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    const QString target = targetOf(path);
     const QFileInfo targetInfo(target);
     const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());
     const QByteArray targetName = QFile::encodeName(target);

@@ -34,4 +34,10 @@ QString failureMessage(const QString &path, const QString &reason);
 // The prefix of the temporary files made for `path`, in the same folder: "<name>.karvel-tmp-".
 QString temporaryPrefix(const QString &path);
 
+// Removes the temporary files that a write of `path` killed before its rename left behind:
+// beside the file `path` names (a link's target, as write() does), regular files of this user
+// whose names are the prefix and the letters and digits write() adds, nothing else. Failures
+// are ignored; the files are only clutter. Call it while no write of `path` can be running.
+void removeStrayTemporaries(const QString &path);
+
 } // namespace AtomicFile

@@ -128,6 +128,52 @@ private Q_SLOTS:
         QCOMPARE(entries(), QStringList{QStringLiteral("default.xml")});
     }
 
+    // A kill between creating the temporary file and the rename leaves it behind; the next
+    // start removes it, and only it.
+    void removeStrayTemporaries_removesOnlyItsOwnPattern()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("default.xml"));
+        AtomicFile::write(path, "tasks");
+        const QStringList stray = {u"default.xml.karvel-tmp-0"_qs,
+                                   u"default.xml.karvel-tmp-3w5e11264sgsf"_qs};
+        const QStringList kept = {
+            u"default.xml"_qs,
+            u"default.xml.karvel-tmp-"_qs,    // nothing after the prefix
+            u"default.xml.karvel-tmp-ABC"_qs, // not what write() makes
+            u"default.xml.karvel-tmp-a.b"_qs, // not what write() makes
+            u"default.xml.karvel-tmp-dir"_qs, // a folder
+            u"default.xml.karvel-tmp-lnk"_qs, // a link
+            u"karvel.ini.karvel-tmp-abc"_qs,  // another file's
+            u"notes.txt"_qs,
+        };
+        for (const QString &name : stray + kept) {
+            if (name.endsWith(u"-dir"_qs))
+                QVERIFY(QDir(m_dir->path()).mkdir(name));
+            else if (name.endsWith(u"-lnk"_qs))
+                QVERIFY(QFile::link(path, m_dir->filePath(name)));
+            else if (name != u"default.xml"_qs)
+                AtomicFile::write(m_dir->filePath(name), "x");
+        }
+        AtomicFile::removeStrayTemporaries(path);
+        QStringList left = entries();
+        QStringList expected = kept;
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
+        QCOMPARE(readAll(path), QByteArray("tasks"));
+
+        // Through a link, beside the link's target.
+        QVERIFY(QDir(m_dir->path()).mkdir(u"real"_qs));
+        const QString target = m_dir->filePath(u"real/karvel.ini"_qs);
+        AtomicFile::write(target, "settings");
+        AtomicFile::write(target + u".karvel-tmp-x1"_qs, "partial");
+        const QString link = m_dir->filePath(u"karvel.ini"_qs);
+        QVERIFY(QFile::link(target, link));
+        AtomicFile::removeStrayTemporaries(link);
+        QCOMPARE(QDir(m_dir->filePath(u"real"_qs)).entryList(QDir::Files),
+                 QStringList{u"karvel.ini"_qs});
+    }
+
 private:
     QStringList entries() const
     {
