@@ -11,6 +11,7 @@ int main(int argc, char **argv)
     const auto result = InstanceLock::acquire(QString::fromLocal8Bit(argv[1]));
     std::puts(result == InstanceLock::Result::Acquired         ? "Acquired"
               : result == InstanceLock::Result::AlreadyRunning ? "AlreadyRunning"
+              : result == InstanceLock::Result::Refused        ? "Refused"
                                                                : "Unavailable");
     std::fflush(stdout);
     while (std::getchar() != EOF) {
