@@ -27,6 +27,8 @@ KARVEL_PACKAGES=(
     xvfb
     at-spi2-core
     python3-pyatspi
+    clang
+    libclang-rt-14-dev
 )
 
 karvel_install_deps() {
