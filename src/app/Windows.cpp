@@ -13,7 +13,7 @@ std::unique_ptr<TfrmMain> createWindows(const MainServices &services,
     main->FormCreate();
     TfrmMain *window = main.get();
     auto *detail = new TfrmDetail(window);
-    detail->setMaxSidSource([window] { return window->maxSid(); });
+    detail->setNextSidSource([window] { return window->nextSid(); });
     auto *about = new TfrmAbout(*services.opener, window);
     auto *option = new TfrmOption(*window, *services.runValues, *services.sound, window);
     window->attachDialogs(detail, about, option);

@@ -113,7 +113,7 @@ QAccessibleInterface *detailFactory(const QString &className, QObject *object)
 
 } // namespace
 
-TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_maxSid([] { return 0; })
+TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_nextSid([] { return 1; })
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(detailFactory);
@@ -250,9 +250,9 @@ void TfrmDetail::FormCreate()
     cbTimes->setCurrentIndex(0);
 }
 
-void TfrmDetail::setMaxSidSource(std::function<qint32()> source)
+void TfrmDetail::setNextSidSource(std::function<qint32()> source)
 {
-    m_maxSid = source ? std::move(source) : [] { return 0; };
+    m_nextSid = source ? std::move(source) : [] { return 1; };
 }
 
 void TfrmDetail::showEvent(QShowEvent *event)
@@ -501,7 +501,7 @@ void TfrmDetail::bOkClick()
     case ModeCreate:
         if (!ValidateInput())
             return;
-        EditedTask.SID = m_maxSid() + 1;
+        EditedTask.SID = m_nextSid();
         EditedTask.PID = 0;
         EditedTask.Priority = 0;
         EditedTask.DoneTime = 0;

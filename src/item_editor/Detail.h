@@ -77,8 +77,8 @@ public:
     quint8 OpenMode = ModeCreate;
     TaskRecord EditedTask;
 
-    // Where a new task's SID comes from: the new SID is the source's value plus one.
-    void setMaxSidSource(std::function<qint32()> source);
+    // Where a new task's SID comes from (the main window's nextSid()).
+    void setNextSidSource(std::function<qint32()> source);
 
     // Lays the dialog out for OpenMode and fills it; runs at every showing. Throws
     // Failure("Inner Error:Unknow Open Type") for a mode other than 0, 1, 3 and 5, after
@@ -135,7 +135,7 @@ private:
         int added = 0;
     } m_lastDescChange;
 
-    std::function<qint32()> m_maxSid;
+    std::function<qint32()> m_nextSid;
     int m_clientWidth = 321;
     QList<QLabel *> m_captions;
 

@@ -98,6 +98,8 @@ public:
     void RefreshNode(TaskListView *list, int index);
     // The largest SID seen since start.
     qint32 maxSid() const { return m_maxSid; }
+    // The SID for a new task: NextSid of maxSid() and the SIDs in the two lists.
+    qint32 nextSid() const;
     // The task file document the window keeps.
     TaskFile &taskFile() { return m_taskFile; }
 

@@ -5,6 +5,7 @@
 #include "main_window/CommandKeys.h"
 #include "main_window/PictureButton.h"
 #include "pictures/Pictures.h"
+#include "store/NextSid.h"
 
 #include <QHBoxLayout>
 #include <QTabWidget>
@@ -119,6 +120,17 @@ qint32 TfrmMain::PutTaskNode(const TaskRecord &record)
     if (record.SID > m_maxSid)
         m_maxSid = record.SID;
     return record.SID;
+}
+
+qint32 TfrmMain::nextSid() const
+{
+    return NextSid(m_maxSid, [this] {
+        QList<qint32> sids;
+        for (const TaskListView *list : {todoShow, doneShow})
+            for (int i = 0; i < list->count(); ++i)
+                sids.append(list->nodeAt(i)->record().SID);
+        return sids;
+    });
 }
 
 int TfrmMain::FindNodeIndex(TaskListView *list, qint32 sid) const

@@ -82,7 +82,7 @@ private Q_SLOTS:
         m_now = QDateTime(QDate(2024, 3, 10), QTime(14, 30, 15));
         Clock::setSource([this] { return m_now; });
         m_dialog = std::make_unique<TfrmDetail>();
-        m_dialog->setMaxSidSource([] { return 41; });
+        m_dialog->setNextSidSource([] { return 42; });
     }
 
     void cleanup()

@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -210,6 +211,7 @@ private Q_SLOTS:
     // --- commands ---
     void newTask_cancel_changesNothing();
     void newTask_ok_appendsWatchedTaskAndSaves();
+    void newTasks_afterLargestSid_takeLowestFreeSids();
     void modify_fromEveryEntry_data();
     void modify_fromEveryEntry();
     void updateTask_withoutElement_changesNothing();
@@ -381,6 +383,36 @@ void MainwinListsCommandsTest::newTask_ok_appendsWatchedTaskAndSaves()
     QVERIFY(sameTime(added.AlarmTime, today(11, 30)));
     QCOMPARE(added.DoneTime, 0.0);
     QVERIFY(sameTime(added.CreateTime, Now()));
+}
+
+// With a task at the largest SID, New never overflows into a SID in use: the next tasks take
+// the lowest free SIDs, and marking the second one done leaves the first in the file.
+void MainwinListsCommandsTest::newTasks_afterLargestSid_takeLowestFreeSids()
+{
+    constexpr qint32 Largest = std::numeric_limits<qint32>::max();
+    MainWindowFixture fx;
+    fx.writeFile(QStringLiteral("default.xml"),
+                 taskXml({Item(Largest, "max"), Item(1, "one"), Item(1, "one again"),
+                          Item(3, "three").doneAt(46001), Item(-2, "negative")}));
+    TfrmMain *main = fx.start();
+    for (const char *title : {"First new", "Second new"}) {
+        whenEditor([title](TfrmDetail *editor) {
+            ui(editor).Title->setText(QLatin1String(title));
+            ui(editor).bOk->click();
+        });
+        ui(main).spAdd->click();
+    }
+    QCOMPARE(savedSids(fx), (QList<qint32>{Largest, 1, 1, 3, -2, 2, 4}));
+    QCOMPARE(main->maxSid(), Largest);
+
+    select(ui(main).todoShow, ui(main).todoShow->count() - 1);
+    QCOMPARE(ui(main).todoShow->selectedNode()->record().Title, QByteArray("Second new"));
+    ui(main).spDone->click();
+    const QList<TaskRecord> saved = savedTasks(fx);
+    QCOMPARE(saved[5].Title, QByteArray("First new"));
+    QCOMPARE(saved[5].DoneTime, 0.0);
+    QCOMPARE(saved[6].Title, QByteArray("Second new"));
+    QVERIFY(saved[6].DoneTime > 0.5);
 }
 
 void MainwinListsCommandsTest::modify_fromEveryEntry_data()
