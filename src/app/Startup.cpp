@@ -3,6 +3,8 @@
 #include "app/CommandLine.h"
 #include "app/KarvelApplication.h"
 #include "app/Windows.h"
+#include "messages/Errors.h"
+#include "platform/AtomicFile.h"
 #include "platform/DBusNotifier.h"
 #include "platform/DesktopDocumentOpener.h"
 #include "platform/InstanceLock.h"
@@ -12,6 +14,7 @@
 
 #include <QSessionManager>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -26,17 +29,31 @@ int RunKarvel(int argc, char **argv)
         return 0;
     }
 
+    // A write beyond the file-size limit then fails with the system's reason, which is shown,
+    // instead of the signal ending the process without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     // A second copy ends at once, quietly. Without any lock at all we run unprotected.
-    if (InstanceLock::acquire(QLatin1String(InstanceLockName)) ==
-        InstanceLock::Result::AlreadyRunning)
+    QString refusal;
+    const InstanceLock::Result lock =
+        InstanceLock::acquire(QLatin1String(InstanceLockName), &refusal);
+    if (lock == InstanceLock::Result::AlreadyRunning)
         return 0;
 
     WindowSystem::preferXWayland();
     KarvelApplication app(argc, argv);
+    // A lock another user could hold is never trusted: the user learns why Karvel ends.
+    if (lock == InstanceLock::Result::Refused) {
+        ShowInfo(refusal);
+        return 0;
+    }
     QtSoundPlayer sound;
     DesktopDocumentOpener opener;
     RunValueStore runValues;
     DBusNotifier notifier;
+    // No other copy is saving now: what a save killed before its rename left goes.
+    for (const QString &path : {DataPath(), SettingsPath(), runValues.entryPath()})
+        AtomicFile::removeStrayTemporaries(path);
     MainServices services;
     services.sound = &sound;
     services.opener = &opener;

@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -158,6 +160,80 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), broken);
         QVERIFY(!QFile::exists(box.path(QStringLiteral("karvel.ini"))));
+    }
+
+    // A save killed before its rename leaves its temporary file; the next start removes it,
+    // beside the task file, the settings and the autostart entry, and nothing else.
+    void start_removesStrayTemporaries()
+    {
+        Sandbox box;
+        const QString tasks = box.data.filePath(QStringLiteral("karvel"));
+        const QString settings = box.config.filePath(QStringLiteral("karvel"));
+        const QString autostart = box.config.filePath(QStringLiteral("autostart"));
+        for (const QString &folder : {tasks, settings, autostart})
+            QVERIFY(QDir().mkpath(folder));
+        const QStringList stray = {tasks + u"/default.xml.karvel-tmp-k3j2"_qs,
+                                   settings + u"/karvel.ini.karvel-tmp-0"_qs,
+                                   autostart + u"/Karvel.desktop.karvel-tmp-9"_qs};
+        const QStringList kept = {tasks + u"/default.xml.karvel-tmp-KEEP"_qs,
+                                  tasks + u"/notes.karvel-tmp-1"_qs};
+        for (const QString &file : stray + kept) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QProcess *p = box.start();
+        QVERIFY(p);
+        QTRY_VERIFY_WITH_TIMEOUT(catchesTermination(p->processId()), 20000);
+        for (const QString &file : stray)
+            QVERIFY2(!QFile::exists(file), qPrintable(file));
+        for (const QString &file : kept)
+            QVERIFY2(QFile::exists(file), qPrintable(file));
+    }
+
+    // A lock folder another user could control is refused: the program says why and waits
+    // for the message to be read, starting nothing; it neither ends silently nor runs.
+    void untrustedLock_showsWhyAndStartsNothing()
+    {
+        Sandbox box;
+        QTemporaryDir temp;
+        QVERIFY(QFile::link(box.config.path(), temp.filePath(u"karvel-%1"_qs.arg(getuid()))));
+        box.env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        box.env.insert(QStringLiteral("TMPDIR"), temp.path());
+        QProcess *p = box.start();
+        QVERIFY(p);
+        QVERIFY(!p->waitForFinished(2000));
+        QVERIFY(!catchesTermination(p->processId()));
+        p->kill();
+        QVERIFY(p->waitForFinished(5000));
+    }
+
+    // Under a file-size limit the save fails with its message instead of the process being
+    // killed by SIGXFSZ; the old file stays whole and no temporary file is left.
+    void saveOverFileSizeLimit_showsMessageAndKeepsFile()
+    {
+        Sandbox box;
+        const QByteArray tasks = "<?xml version=\"1.0\"?><Todo><TODOItem><SID>1</SID><PID>0</PID>"
+                                 "<Priority>0</Priority><CreateTime>46000</CreateTime>"
+                                 "<Title>Kept</Title><Content></Content><Alarm>FALSE</Alarm>"
+                                 "<AlarmTime>0</AlarmTime><DoneTime>0</DoneTime>"
+                                 "<DeleteTime>0</DeleteTime></TODOItem></Todo>";
+        box.writeFile(QStringLiteral("default.xml"), tasks);
+        box.childSetup = [] {
+            rlimit limit = {64, 64};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        };
+        QProcess *p = box.start();
+        QVERIFY(p);
+        QTRY_VERIFY_WITH_TIMEOUT(catchesTermination(p->processId()), 20000);
+        ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+        // The failed save's message waits to be read.
+        QVERIFY(!p->waitForFinished(2000));
+        QCOMPARE(p->state(), QProcess::Running);
+        p->kill();
+        QVERIFY(p->waitForFinished(5000));
+        QCOMPARE(box.readFile(QStringLiteral("default.xml")), tasks);
+        QCOMPARE(QDir(box.dir.path()).entryList({u"*.karvel-tmp-*"_qs}, QDir::Files | QDir::Hidden),
+                 QStringList());
     }
 };
 

@@ -71,6 +71,8 @@ QProcess *ProgramSandbox::start(const QStringList &arguments)
     p->setProcessEnvironment(env);
     p->setWorkingDirectory(QDir::tempPath());
     p->setProcessChannelMode(channelMode);
+    if (childSetup)
+        p->setChildProcessModifier(childSetup);
     p->start(exe(), arguments);
     return p->waitForStarted(10000) ? p : nullptr;
 }

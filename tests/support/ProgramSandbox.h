@@ -4,6 +4,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,5 +34,7 @@ public:
     QProcessEnvironment env;
     // Standard error goes to the test's output unless a test reads it.
     QProcess::ProcessChannelMode channelMode = QProcess::ForwardedErrorChannel;
+    // Runs in the started process before the program (a resource limit, for instance).
+    std::function<void()> childSetup;
     std::vector<std::unique_ptr<QProcess>> processes;
 };
