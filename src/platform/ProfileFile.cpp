@@ -103,23 +103,26 @@ ProfileFile::ProfileFile(const QString &path) : m_path(path)
     qsizetype start = data.startsWith(Bom) ? Bom.size() : 0;
     m_bom = data.left(start);
     bool eolChosen = false;
+    // CR LF, a lone CR and a lone LF each end a line: so no line's text holds either, and
+    // the lines written back read as the same lines (a last line ending in CR, followed by a
+    // new line's LF, would otherwise turn into another line).
     while (start < data.size()) {
-        const qsizetype lf = data.indexOf('\n', start);
+        qsizetype end = start;
+        while (end < data.size() && data.at(end) != '\r' && data.at(end) != '\n')
+            ++end;
         Line line;
-        if (lf < 0) {
-            line.text = data.mid(start);
-            start = data.size();
-        } else {
-            const bool crlf = lf > start && data.at(lf - 1) == '\r';
-            line.text = data.mid(start, lf - start - (crlf ? 1 : 0));
-            line.eol = crlf ? QByteArray("\r\n") : QByteArray("\n");
-            start = lf + 1;
+        line.text = data.mid(start, end - start);
+        if (end < data.size()) {
+            const bool crlf =
+                data.at(end) == '\r' && end + 1 < data.size() && data.at(end + 1) == '\n';
+            line.eol = data.mid(end, crlf ? 2 : 1);
             // New lines follow the file's own convention, taken from its first line break.
             if (!eolChosen) {
                 m_newEol = line.eol;
                 eolChosen = true;
             }
         }
+        start = end + line.eol.size();
         m_lines.append(line);
     }
 }

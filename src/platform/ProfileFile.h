@@ -6,7 +6,8 @@
 
 // An INI file read once and written once, behaving like the classic profile functions:
 // section and key names match without regard to ASCII case, the first occurrence wins, and a
-// write touches only the line of its own key, keeping every other byte of the file.
+// write touches only the line of its own key, keeping every other byte of the file. CR LF, a
+// lone CR and a lone LF each end a line.
 class ProfileFile {
 public:
     // Reads the file at `path`; a missing or unreadable file reads as empty.
@@ -33,7 +34,7 @@ public:
 private:
     struct Line {
         QByteArray text; // without its line break
-        QByteArray eol;  // "\r\n", "\n" or empty (last line without a break)
+        QByteArray eol;  // "\r\n", "\n", "\r" or empty (last line without a break)
     };
     int findSection(const QString &section) const;
     int findKey(int sectionLine, const QString &key, int *lastKeyLine) const;

@@ -205,6 +205,30 @@ private Q_SLOTS:
                  read);
     }
 
+    // A lone CR ends a line as LF and CR LF do, also at the very end of the file, where a
+    // new line's break would otherwise join it into CR LF and change what the lines are.
+    void loneCr_endsALine()
+    {
+        writeAll(m_path, "\xEF\xBB\xBF[remind\r");
+        {
+            ProfileFile ini(m_path);
+            ini.writeString(QStringLiteral("Remind"), QStringLiteral("SoundFile"), QString());
+            ini.save();
+        }
+        QCOMPARE(readAll(m_path), QByteArray("\xEF\xBB\xBF[remind\rSoundFile=\r"));
+        QCOMPARE(ProfileFile(m_path).readString(QStringLiteral("Remind"),
+                                                QStringLiteral("SoundFile"), QStringLiteral("-")),
+                 QString());
+
+        writeAll(m_path, "[Window]\rLeft=5\r\rTop=7\n[Remind]");
+        ProfileFile ini(m_path);
+        QCOMPARE(ini.readString(QStringLiteral("Window"), QStringLiteral("Top"), {}), u"7"_qs);
+        ini.writeString(QStringLiteral("Remind"), QStringLiteral("KeepBar"), QStringLiteral("T"));
+        ini.writeString(QStringLiteral("Window"), QStringLiteral("Left"), QStringLiteral("6"));
+        ini.save();
+        QCOMPARE(readAll(m_path), QByteArray("[Window]\rLeft=6\r\rTop=7\n[Remind]\rKeepBar=T\r"));
+    }
+
     void valueReadAndWrittenBack_keepsItsLineByteForByte()
     {
         const QByteArray before = "[Remind]\r\nSoundFile =  'Ding.Wav'  \r\nKeepBar=\tT\r\n"
