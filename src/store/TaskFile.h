@@ -22,7 +22,9 @@ public:
     TaskFile &operator=(const TaskFile &) = delete;
 
     // Reads the file at path, or starts from the seed document when there is none
-    // (nothing is written then).
+    // (nothing is written then). A file that is not well-formed XML (see CheckXml) fails
+    // with the reason, a line break, "Line: N", a line break and the first 40 characters of
+    // that line; the file is left as it is.
     void OpenTaskFile(const QString &path);
 
     // Every child node of the root counts as an item, whatever its kind or name.
@@ -42,8 +44,9 @@ public:
     Item AppendItem();
     // Removes the item at the position; not saved.
     void RemoveItem(int position);
-    // Replaces the file atomically with the whole document; a missing folder is created
-    // (mode 0700) first.
+    // Replaces the file atomically with the whole document, as UTF-8 without white space of
+    // its own (a CR in a text is written as a character reference, so it reads back as CR);
+    // a missing folder is created (mode 0700) first.
     void SaveTaskFile();
 
     QString path() const;
