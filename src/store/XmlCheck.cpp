@@ -6,7 +6,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -1040,27 +1039,31 @@ private:
         ++m_source.p;
         const std::string_view element = name(QStringLiteral("Element name expected after '<'"));
         m_attributes.clear();
-        m_attributeSet.clear();
         for (;;) {
             const bool space = skipSpace();
             if (atEnd())
                 fail(QStringLiteral("Start tag '%1' not closed").arg(text(element)), start);
             if (*m_source.p == '>') {
                 ++m_source.p;
+                uniqueAttributes(element, start);
                 m_elements.push_back({element, start});
                 return true;
             }
             if (*m_source.p == '/') {
                 ++m_source.p;
                 expect('>', QStringLiteral("'>' expected after '/'"));
+                uniqueAttributes(element, start);
                 return false;
             }
             if (!space)
                 fail(QStringLiteral("White space expected between attributes"));
             const std::string_view attribute = name(QStringLiteral("Attribute name expected"));
-            if (!uniqueAttribute(attribute))
+            if (m_attributes.size() < FewAttributes &&
+                std::find(m_attributes.begin(), m_attributes.end(), attribute) !=
+                    m_attributes.end())
                 fail(QStringLiteral("Attribute '%1' appears twice in '%2'")
                          .arg(text(attribute), text(element)));
+            m_attributes.push_back(attribute);
             equalsSign();
             const char valueQuote = quote(QStringLiteral("Quoted attribute value expected"));
             const char *valueStart = m_source.p;
@@ -1080,19 +1083,20 @@ private:
         }
     }
 
-    bool uniqueAttribute(std::string_view attribute)
+    // A tag's first few attributes are compared one by one as they come; with more, all are
+    // sorted once the tag ends (no quadratic work, no allocation per name).
+    static constexpr size_t FewAttributes = 8;
+
+    void uniqueAttributes(std::string_view element, const char *tag)
     {
-        constexpr size_t Few = 8; // compared one by one; more go into a set
-        if (m_attributes.size() < Few) {
-            if (std::find(m_attributes.begin(), m_attributes.end(), attribute) !=
-                m_attributes.end())
-                return false;
-            m_attributes.push_back(attribute);
-            if (m_attributes.size() == Few)
-                m_attributeSet.insert(m_attributes.begin(), m_attributes.end());
-            return true;
-        }
-        return m_attributeSet.insert(attribute).second;
+        if (m_attributes.size() <= FewAttributes)
+            return;
+        std::sort(m_attributes.begin(), m_attributes.end());
+        const auto twice = std::adjacent_find(m_attributes.begin(), m_attributes.end());
+        if (twice != m_attributes.end())
+            fail(QStringLiteral("Attribute '%1' appears twice in '%2'")
+                     .arg(text(*twice), text(element)),
+                 tag);
     }
 
     // An attribute value up to its closing quote (or an entity's text to its end, quote 0),
@@ -1341,7 +1345,6 @@ private:
     };
     std::vector<OpenElement> m_elements;
     std::vector<std::string_view> m_attributes;
-    std::unordered_set<std::string_view> m_attributeSet;
 };
 
 // --- Encodings ---
