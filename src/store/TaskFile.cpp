@@ -263,6 +263,9 @@ QByteArray serialize(const pugi::xml_document &doc, qsizetype sizeHint)
 } // namespace
 
 struct TaskFile::Impl {
+    // The text the document was parsed from, in place: pugixml's names and values point into
+    // it until they are changed. Declared first, so it outlives the document.
+    QByteArray buffer;
     pugi::xml_document doc;
     QString path;
     // The root's child nodes in document order, kept in step with every change, so that
@@ -280,22 +283,27 @@ struct TaskFile::Impl {
         return items[size_t(position)];
     }
 
-    void load(const QByteArray &data)
+    void load(QByteArray data)
     {
         // pugixml accepts much that is not XML; the check refuses it first, and leaves
         // pugixml a document that refers to no entity it does not know.
-        const CheckedXml checked = CheckXml(data);
+        CheckedXml checked = CheckXml(data);
         if (!checked.error.isEmpty())
             throw parseFailure(checked.error, checked.errorLine, checked.errorSourceLine);
-        const pugi::xml_parse_result result =
-            doc.load_buffer(checked.text.constData(), size_t(checked.text.size()), ParseOptions,
-                            pugi::encoding_utf8);
+        // pugixml parses the text where it is, without a copy of its own, so the text is kept
+        // for as long as the document; held only here, it is not copied on writing either.
+        data = QByteArray();
+        buffer = std::move(checked.text);
+        const pugi::xml_parse_result result = doc.load_buffer_inplace(
+            buffer.data(), size_t(buffer.size()), ParseOptions, pugi::encoding_utf8);
         if (!result) {
-            const XmlPosition position = XmlPositionAt(checked.text, qsizetype(result.offset));
+            // Not seen in fuzzing: the check refuses first. The line is counted in the text as
+            // pugixml left it.
+            const XmlPosition position = XmlPositionAt(buffer, qsizetype(result.offset));
             throw parseFailure(QString::fromUtf8(result.description()), position.line,
                                position.sourceLine);
         }
-        savedSize = checked.text.size();
+        savedSize = buffer.size();
 
         // The document is always written as UTF-8, whatever the file said before.
         for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling())
@@ -334,10 +342,10 @@ void TaskFile::OpenTaskFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw parseFailure(file.errorString(), 0, QString());
-    const QByteArray data = file.readAll();
+    QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw parseFailure(file.errorString(), 0, QString());
-    d->load(data);
+    d->load(std::move(data));
 }
 
 int TaskFile::ItemCount() const
