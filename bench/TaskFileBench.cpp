@@ -91,16 +91,20 @@ void WellFormednessCheck(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-// The floor under OpenAndReadAll: pugixml building its tree from bytes in memory, with the
-// task file's options, and nothing else.
+// The floor under OpenAndReadAll: pugixml building its tree in place from the text in memory,
+// with the task file's options, and nothing else.
 void ParseOnlyFloor(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const QByteArray bytes = bytesOf(n);
     for (auto _ : state) {
+        state.PauseTiming();
+        QByteArray text = bytes;
+        text.detach();
+        state.ResumeTiming();
         pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_buffer(
-            bytes.constData(), size_t(bytes.size()),
+        benchmark::DoNotOptimize(doc.load_buffer_inplace(
+            text.data(), size_t(text.size()),
             pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
                 pugi::parse_doctype | pugi::parse_ws_pcdata_single,
             pugi::encoding_utf8));
