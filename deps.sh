@@ -29,6 +29,7 @@ KARVEL_PACKAGES=(
     python3-pyatspi
     clang
     libclang-rt-14-dev
+    libical-dev
 )
 
 karvel_install_deps() {

@@ -1,0 +1,98 @@
+#include "sync/SyncFields.h"
+
+#include "store/CommaText.h"
+#include "store/DateTimeNumber.h"
+
+#include <cmath>
+
+qint64 DayNumberToUtc(double days)
+{
+    if (!(days > 0.5))
+        return 0;
+    const QDateTime local = NumberToDateTime(days);
+    if (!local.isValid())
+        return 0;
+    // Whole seconds, rounded: the file keeps 15 digits, the server whole seconds.
+    return qint64(std::floor((double(local.toMSecsSinceEpoch()) + 500.0) / 1000.0));
+}
+
+double UtcToDayNumber(qint64 utcSeconds)
+{
+    if (utcSeconds == 0)
+        return 0;
+    return DateTimeToNumber(QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::UTC).toLocalTime());
+}
+
+QByteArray NormalContent(const QList<QByteArray> &lines)
+{
+    // A cut can leave a text that decodes differently (a quoted line loses its end): encode
+    // what the cut text decodes to, once more, until it is stable.
+    // One empty line is no comment to the server (an empty DESCRIPTION is dropped on
+    // reading), so it is none here either.
+    if (lines.size() == 1 && lines.first().isEmpty())
+        return {};
+    QByteArray text = CutBytes(EncodeCommaText(lines));
+    for (int round = 0; round < 4; ++round) {
+        const QByteArray again = CutBytes(EncodeCommaText(DecodeCommaText(text)));
+        if (again == text)
+            break;
+        text = again;
+    }
+    return text;
+}
+
+SyncFields FieldsOf(const TaskRecord &record)
+{
+    SyncFields f;
+    f.title = CutBytes(record.Title);
+    f.content = NormalContent(DecodeCommaText(record.Content));
+    f.alarm = record.Alarm;
+    f.alarmTime = record.Alarm ? DayNumberToUtc(record.AlarmTime) : 0;
+    if (f.alarm && f.alarmTime == 0)
+        f.alarm = false; // an armed reminder without a time cannot ring anywhere
+    f.doneTime = DayNumberToUtc(record.DoneTime);
+    return f;
+}
+
+unsigned DifferingFields(const SyncFields &a, const SyncFields &b)
+{
+    unsigned mask = 0;
+    if (a.title != b.title)
+        mask |= TitleField;
+    if (a.content != b.content)
+        mask |= ContentField;
+    if (a.alarm != b.alarm || a.alarmTime != b.alarmTime)
+        mask |= AlarmField;
+    if (a.doneTime != b.doneTime)
+        mask |= DoneField;
+    return mask;
+}
+
+void CopyFields(const SyncFields &from, unsigned mask, SyncFields *to)
+{
+    if (mask & TitleField)
+        to->title = from.title;
+    if (mask & ContentField)
+        to->content = from.content;
+    if (mask & AlarmField) {
+        to->alarm = from.alarm;
+        to->alarmTime = from.alarmTime;
+    }
+    if (mask & DoneField)
+        to->doneTime = from.doneTime;
+}
+
+void ApplyFields(const SyncFields &fields, unsigned mask, TaskRecord *record)
+{
+    if (mask & TitleField)
+        record->Title = fields.title;
+    if (mask & ContentField)
+        record->Content = fields.content;
+    if (mask & AlarmField) {
+        record->Alarm = fields.alarm;
+        if (fields.alarm)
+            record->AlarmTime = UtcToDayNumber(fields.alarmTime);
+    }
+    if (mask & DoneField)
+        record->DoneTime = UtcToDayNumber(fields.doneTime);
+}

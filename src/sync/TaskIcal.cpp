@@ -1,0 +1,317 @@
+#include "sync/TaskIcal.h"
+
+#include "store/CommaText.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <libical/ical.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct ComponentDeleter {
+    void operator()(icalcomponent *c) const { icalcomponent_free(c); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
+
+icaltimezone *utc()
+{
+    return icaltimezone_get_utc_timezone();
+}
+
+QByteArray text(const char *value)
+{
+    return value ? QByteArray(value) : QByteArray();
+}
+
+// UTC seconds of a date-time value: UTC as it is, a TZID through the calendar's VTIMEZONE
+// (else libical's or Qt's zone database), a floating time as local time; a date is midnight.
+qint64 toUtc(icaltimetype t, const icalproperty *prop, icalcomponent *calendar)
+{
+    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
+        return 0;
+    if (icaltime_is_utc(t))
+        return qint64(icaltime_as_timet_with_zone(t, utc()));
+    const char *tzid = nullptr;
+    if (prop) {
+        if (icalparameter *p = icalproperty_get_first_parameter(const_cast<icalproperty *>(prop),
+                                                                ICAL_TZID_PARAMETER))
+            tzid = icalparameter_get_tzid(p);
+    }
+    if (tzid) {
+        icaltimezone *zone = calendar ? icalcomponent_get_timezone(calendar, tzid) : nullptr;
+        if (!zone)
+            zone = icaltimezone_get_builtin_timezone(tzid);
+        if (zone)
+            return qint64(icaltime_as_timet_with_zone(t, zone));
+    }
+    const QDate date(t.year, t.month, t.day);
+    const QTime time = t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, t.second);
+    if (!date.isValid() || !time.isValid())
+        return 0;
+    const QTimeZone named = tzid ? QTimeZone(QByteArray(tzid)) : QTimeZone();
+    const QDateTime dateTime =
+        named.isValid() ? QDateTime(date, time, named) : QDateTime(date, time, Qt::LocalTime);
+    return dateTime.toSecsSinceEpoch();
+}
+
+icaltimetype fromUtc(qint64 seconds)
+{
+    return icaltime_from_timet_with_zone(time_t(seconds), 0, utc());
+}
+
+qint64 propertyTime(icalcomponent *todo, icalproperty_kind kind, icalcomponent *calendar)
+{
+    icalproperty *p = icalcomponent_get_first_property(todo, kind);
+    if (!p)
+        return 0;
+    return toUtc(icalproperty_get_datetime_with_component(p, nullptr), p, calendar);
+}
+
+// Karvel's reminder among the task's alarms: the first display alarm at a fixed time.
+icalcomponent *karvelAlarm(icalcomponent *todo)
+{
+    for (icalcomponent *a = icalcomponent_get_first_component(todo, ICAL_VALARM_COMPONENT); a;
+         a = icalcomponent_get_next_component(todo, ICAL_VALARM_COMPONENT)) {
+        icalproperty *action = icalcomponent_get_first_property(a, ICAL_ACTION_PROPERTY);
+        icalproperty *trigger = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
+        if (!action || !trigger || icalproperty_get_action(action) != ICAL_ACTION_DISPLAY)
+            continue;
+        if (!icaltime_is_null_time(icalproperty_get_trigger(trigger).time))
+            return a;
+    }
+    return nullptr;
+}
+
+// The task of a calendar: the VTODO without RECURRENCE-ID, else the first one.
+icalcomponent *masterTodo(icalcomponent *root)
+{
+    if (icalcomponent_isa(root) == ICAL_VTODO_COMPONENT)
+        return root;
+    icalcomponent *first = nullptr;
+    for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VTODO_COMPONENT); c;
+         c = icalcomponent_get_next_component(root, ICAL_VTODO_COMPONENT)) {
+        if (!first)
+            first = c;
+        if (!icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
+            return c;
+    }
+    return first;
+}
+
+Component parse(const QByteArray &resource)
+{
+    if (resource.isEmpty() || resource.size() > MaxResourceBytes || resource.contains('\0'))
+        return nullptr;
+    return Component(icalparser_parse_string(resource.constData()));
+}
+
+void removeAll(icalcomponent *c, icalproperty_kind kind)
+{
+    while (icalproperty *p = icalcomponent_get_first_property(c, kind)) {
+        icalcomponent_remove_property(c, p);
+        icalproperty_free(p);
+    }
+}
+
+// Keeps the first property of its kind (with its parameters) and drops the others.
+icalproperty *single(icalcomponent *c, icalproperty_kind kind)
+{
+    std::vector<icalproperty *> found;
+    for (icalproperty *p = icalcomponent_get_first_property(c, kind); p;
+         p = icalcomponent_get_next_property(c, kind))
+        found.push_back(p);
+    if (found.empty())
+        return nullptr;
+    for (size_t i = 1; i < found.size(); ++i) {
+        icalcomponent_remove_property(c, found[i]);
+        icalproperty_free(found[i]);
+    }
+    return found.front();
+}
+
+void setText(icalcomponent *c, icalproperty_kind kind, const QByteArray &value)
+{
+    if (icalproperty *p = single(c, kind)) {
+        icalproperty_set_value(p, icalvalue_new_text(value.constData()));
+        return;
+    }
+    icalproperty *p = icalproperty_new(kind);
+    icalproperty_set_value(p, icalvalue_new_text(value.constData()));
+    icalcomponent_add_property(c, p);
+}
+
+void setTime(icalcomponent *c, icalproperty_kind kind, qint64 seconds)
+{
+    if (seconds == 0) {
+        removeAll(c, kind);
+        return;
+    }
+    icalproperty *p = single(c, kind);
+    if (!p) {
+        p = icalproperty_new(kind);
+        icalcomponent_add_property(c, p);
+    }
+    icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
+    icalproperty_remove_parameter_by_kind(p, ICAL_VALUE_PARAMETER);
+    icalproperty_set_value(p, icalvalue_new_datetime(fromUtc(seconds)));
+}
+
+QByteArray description(const QByteArray &content)
+{
+    return DecodeCommaText(content).join('\n');
+}
+
+QByteArray contentOf(const QByteArray &descriptionText)
+{
+    QByteArray normal = descriptionText;
+    normal.replace("\r\n", "\n").replace('\r', '\n');
+    return NormalContent(normal.split('\n'));
+}
+
+} // namespace
+
+IcalTask ReadIcalTask(const QByteArray &resource)
+{
+    IcalTask task;
+    const Component root = parse(resource);
+    if (!root)
+        return task;
+    const icalcomponent_kind rootKind = icalcomponent_isa(root.get());
+    if (rootKind != ICAL_VCALENDAR_COMPONENT && rootKind != ICAL_VTODO_COMPONENT)
+        return task;
+    icalcomponent *calendar = rootKind == ICAL_VCALENDAR_COMPONENT ? root.get() : nullptr;
+    icalcomponent *todo = masterTodo(root.get());
+    if (!todo) {
+        task.kind = IcalTask::NotATask;
+        return task;
+    }
+    task.uid = text(icalcomponent_get_uid(todo)).trimmed();
+    if (task.uid.isEmpty())
+        return task;
+    task.kind = IcalTask::Task;
+
+    SyncFields &f = task.fields;
+    if (icalproperty *p = icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY))
+        f.title = ToAnsi(QString::fromUtf8(text(icalproperty_get_summary(p))));
+    if (icalproperty *p = icalcomponent_get_first_property(todo, ICAL_DESCRIPTION_PROPERTY))
+        f.content = contentOf(text(icalproperty_get_description(p)));
+
+    const qint64 stamp = propertyTime(todo, ICAL_DTSTAMP_PROPERTY, calendar);
+    task.created = propertyTime(todo, ICAL_CREATED_PROPERTY, calendar);
+    if (task.created == 0)
+        task.created = stamp;
+    task.modified = propertyTime(todo, ICAL_LASTMODIFIED_PROPERTY, calendar);
+    if (task.modified == 0)
+        task.modified = stamp;
+
+    const icalproperty *status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
+    const qint64 completed = propertyTime(todo, ICAL_COMPLETED_PROPERTY, calendar);
+    const bool done =
+        status ? icalproperty_get_status(status) == ICAL_STATUS_COMPLETED : completed != 0;
+    if (done) {
+        // A done task needs a done time: the completion, else the last change, else now.
+        f.doneTime = completed ? completed : task.modified;
+        if (f.doneTime == 0)
+            f.doneTime = QDateTime::currentSecsSinceEpoch();
+    }
+
+    if (icalcomponent *alarm = karvelAlarm(todo)) {
+        icalproperty *trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+        f.alarmTime = toUtc(icalproperty_get_trigger(trigger).time, trigger, calendar);
+        f.alarm = f.alarmTime != 0;
+    }
+    return task;
+}
+
+QByteArray WriteIcalTask(const QByteArray &base, const QByteArray &uid, const SyncFields &fields,
+                         qint64 created, qint64 modified)
+{
+    Component root = parse(base);
+    icalcomponent *todo = nullptr;
+    if (root && icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT)
+        todo = masterTodo(root.get());
+    else if (root && icalcomponent_isa(root.get()) == ICAL_VTODO_COMPONENT) {
+        // A bare VTODO gets the calendar around it that every resource needs.
+        icalcomponent *calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
+        todo = root.release();
+        icalcomponent_add_component(calendar, todo);
+        root.reset(calendar);
+    }
+    if (!todo) {
+        root.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+        icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
+        icalcomponent_add_property(root.get(), icalproperty_new_prodid("-//Karvel//Karvel//EN"));
+        todo = icalcomponent_new(ICAL_VTODO_COMPONENT);
+        icalcomponent_add_component(root.get(), todo);
+    }
+    icalcomponent_strip_errors(root.get());
+    if (!icalcomponent_get_first_property(root.get(), ICAL_VERSION_PROPERTY))
+        icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
+    if (!icalcomponent_get_first_property(root.get(), ICAL_PRODID_PROPERTY))
+        icalcomponent_add_property(root.get(), icalproperty_new_prodid("-//Karvel//Karvel//EN"));
+
+    setText(todo, ICAL_UID_PROPERTY, uid);
+    const qint64 stamp = created ? created : modified;
+    setTime(todo, ICAL_DTSTAMP_PROPERTY, stamp ? stamp : QDateTime::currentSecsSinceEpoch());
+    setTime(todo, ICAL_CREATED_PROPERTY, created);
+    if (modified)
+        setTime(todo, ICAL_LASTMODIFIED_PROPERTY, modified);
+    setText(todo, ICAL_SUMMARY_PROPERTY, fields.title);
+    if (fields.content.isEmpty())
+        removeAll(todo, ICAL_DESCRIPTION_PROPERTY);
+    else
+        setText(todo, ICAL_DESCRIPTION_PROPERTY, description(fields.content));
+
+    icalproperty *status = single(todo, ICAL_STATUS_PROPERTY);
+    if (!status) {
+        status = icalproperty_new_status(ICAL_STATUS_NEEDSACTION);
+        icalcomponent_add_property(todo, status);
+    }
+    if (fields.done()) {
+        icalproperty_set_status(status, ICAL_STATUS_COMPLETED);
+        setTime(todo, ICAL_COMPLETED_PROPERTY, fields.doneTime);
+    } else {
+        // A pending task keeps another client's "in process" or "cancelled".
+        if (icalproperty_get_status(status) == ICAL_STATUS_COMPLETED)
+            icalproperty_set_status(status, ICAL_STATUS_NEEDSACTION);
+        removeAll(todo, ICAL_COMPLETED_PROPERTY);
+        // Other clients read a full percentage as done.
+        if (icalproperty *pc =
+                icalcomponent_get_first_property(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
+            pc && icalproperty_get_percentcomplete(pc) >= 100)
+            removeAll(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
+    }
+
+    icalcomponent *alarm = karvelAlarm(todo);
+    if (fields.alarm) {
+        if (!alarm) {
+            alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+            icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+            icalcomponent_add_component(todo, alarm);
+        }
+        icaltriggertype trigger{};
+        trigger.time = fromUtc(fields.alarmTime);
+        trigger.duration = icaldurationtype_null_duration();
+        icalproperty *p = single(alarm, ICAL_TRIGGER_PROPERTY);
+        if (!p) {
+            p = icalproperty_new_trigger(trigger);
+            icalcomponent_add_property(alarm, p);
+        }
+        icalproperty_set_trigger(p, trigger);
+        icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
+        icalproperty_set_parameter(p, icalparameter_new_value(ICAL_VALUE_DATETIME));
+        setText(alarm, ICAL_DESCRIPTION_PROPERTY, fields.title);
+    } else if (alarm) {
+        icalcomponent_remove_component(todo, alarm);
+        icalcomponent_free(alarm);
+    }
+
+    char *out = icalcomponent_as_ical_string_r(root.get());
+    QByteArray result(out);
+    icalmemory_free_buffer(out);
+    return result;
+}

@@ -1,0 +1,301 @@
+#include "store/CommaText.h"
+#include "store/DateTimeNumber.h"
+#include "sync/SyncFields.h"
+#include "sync/TaskIcal.h"
+
+#include <QObject>
+#include <QTest>
+
+#include <ctime>
+
+// The mapping of a task to an iCalendar VTODO and back.
+class TaskIcalTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void roundTrip_keepsEveryField_data();
+    void roundTrip_keepsEveryField();
+    void localTimes_convertThroughTheZoneWithDaylightSaving_data();
+    void localTimes_convertThroughTheZoneWithDaylightSaving();
+    void comment_isLinesJoinedByLineFeeds();
+    void writeBack_keepsForeignPropertiesAndAlarms();
+    void restore_clearsCompletionAndFullPercentage();
+    void foreignForms_data();
+    void foreignForms();
+
+private:
+    QByteArray m_oldTz;
+};
+
+namespace {
+
+constexpr qint64 Jan2024 = 1704067200; // 2024-01-01 00:00:00 UTC
+
+SyncFields fields(const QByteArray &title, const QList<QByteArray> &lines = {}, qint64 alarm = 0,
+                  qint64 done = 0)
+{
+    SyncFields f;
+    f.title = title;
+    f.content = NormalContent(lines);
+    f.alarm = alarm != 0;
+    f.alarmTime = alarm;
+    f.doneTime = done;
+    return f;
+}
+
+QByteArray vtodo(const QByteArray &body)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//Client//EN\r\n"
+                      "BEGIN:VTODO\r\nUID:foreign-1\r\nDTSTAMP:20240101T000000Z\r\n" +
+                      body + "END:VTODO\r\nEND:VCALENDAR\r\n";
+    return text.replace("\n", "\r\n").replace("\r\r\n", "\r\n");
+}
+
+// The text unfolded, so that a search does not trip over a folded line.
+QByteArray unfolded(QByteArray text)
+{
+    return text.replace("\r\n ", "").replace("\r\n\t", "");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SyncFields)
+
+void TaskIcalTest::initTestCase()
+{
+    m_oldTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+}
+
+void TaskIcalTest::cleanupTestCase()
+{
+    if (m_oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", m_oldTz);
+    tzset();
+}
+
+void TaskIcalTest::roundTrip_keepsEveryField_data()
+{
+    QTest::addColumn<SyncFields>("in");
+    QTest::newRow("title only") << fields("Buy milk");
+    QTest::newRow("comment of several lines")
+        << fields("Call", {"first line", "second, with comma", "", "say \"hi\""});
+    QTest::newRow("armed reminder") << fields("Dentist", {}, Jan2024 + 9 * 3600);
+    QTest::newRow("done") << fields("Paid", {"receipt"}, 0, Jan2024 + 3600);
+    QTest::newRow("done with reminder") << fields("Both", {}, Jan2024 + 60, Jan2024 + 120);
+    QTest::newRow("non-ASCII") << fields("Café – Größe 😀", {"naïve", "über"});
+    QTest::newRow("255-byte title") << fields(QByteArray(253, 'x') + "é");
+    QTest::newRow("ical specials") << fields("a;b,c\\d:e", {"x;y", "back\\slash"});
+}
+
+void TaskIcalTest::roundTrip_keepsEveryField()
+{
+    QFETCH(SyncFields, in);
+    const QByteArray text = WriteIcalTask({}, "uid-1", in, Jan2024, Jan2024 + 5);
+    const IcalTask out = ReadIcalTask(text);
+    QCOMPARE(out.kind, IcalTask::Task);
+    QCOMPARE(out.uid, QByteArray("uid-1"));
+    QCOMPARE(out.fields.title, in.title);
+    QCOMPARE(out.fields.content, in.content);
+    QCOMPARE(DecodeCommaText(out.fields.content), DecodeCommaText(in.content));
+    QCOMPARE(out.fields.alarm, in.alarm);
+    QCOMPARE(out.fields.alarmTime, in.alarmTime);
+    QCOMPARE(out.fields.doneTime, in.doneTime);
+    QCOMPARE(out.fields, in);
+    QCOMPARE(out.created, Jan2024);
+    QCOMPARE(out.modified, Jan2024 + 5);
+    const QByteArray flat = unfolded(text);
+    QVERIFY(flat.contains("CREATED:20240101T000000Z\r\n"));
+    QVERIFY(flat.contains("DTSTAMP:20240101T000000Z\r\n"));
+    QVERIFY(flat.contains(in.done() ? "STATUS:COMPLETED\r\n" : "STATUS:NEEDS-ACTION\r\n"));
+    QCOMPARE(flat.contains("COMPLETED:2024"), in.done());
+    QCOMPARE(flat.contains("ACTION:DISPLAY\r\n"), in.alarm);
+    // Written once more from its own text, a task stays the same text.
+    QCOMPARE(WriteIcalTask(text, "uid-1", in, Jan2024, Jan2024 + 5), text);
+}
+
+void TaskIcalTest::localTimes_convertThroughTheZoneWithDaylightSaving_data()
+{
+    QTest::addColumn<QDateTime>("local");
+    QTest::addColumn<QByteArray>("utc");
+    QTest::newRow("winter, UTC+1")
+        << QDateTime(QDate(2024, 1, 15), QTime(9, 0)) << QByteArray("20240115T080000Z");
+    QTest::newRow("summer, UTC+2")
+        << QDateTime(QDate(2024, 7, 1), QTime(12, 30, 15)) << QByteArray("20240701T103015Z");
+    QTest::newRow("before the switch")
+        << QDateTime(QDate(2024, 3, 31), QTime(1, 30)) << QByteArray("20240331T003000Z");
+    QTest::newRow("after the switch")
+        << QDateTime(QDate(2024, 3, 31), QTime(3, 30)) << QByteArray("20240331T013000Z");
+    QTest::newRow("new year in UTC")
+        << QDateTime(QDate(2024, 1, 1), QTime(0, 30)) << QByteArray("20231231T233000Z");
+}
+
+void TaskIcalTest::localTimes_convertThroughTheZoneWithDaylightSaving()
+{
+    QFETCH(QDateTime, local);
+    QFETCH(QByteArray, utc);
+    const double days = DateTimeToNumber(local);
+    TaskRecord record;
+    record.Title = "Reminder";
+    record.CreateTime = days;
+    record.Alarm = true;
+    record.AlarmTime = days;
+    record.DoneTime = days;
+    const SyncFields f = FieldsOf(record);
+    const QByteArray text = unfolded(WriteIcalTask({}, "u", f, DayNumberToUtc(days), 0));
+    QVERIFY2(text.contains("TRIGGER;VALUE=DATE-TIME:" + utc + "\r\n"), text.constData());
+    QVERIFY(text.contains("COMPLETED:" + utc + "\r\n"));
+    QVERIFY(text.contains("CREATED:" + utc + "\r\n"));
+
+    TaskRecord back;
+    ApplyFields(ReadIcalTask(text).fields, AllFields, &back);
+    QCOMPARE(NumberToDateTime(back.AlarmTime), local);
+    QCOMPARE(NumberToDateTime(back.DoneTime), local);
+    QCOMPARE(UtcToDayNumber(ReadIcalTask(text).created), days);
+}
+
+void TaskIcalTest::comment_isLinesJoinedByLineFeeds()
+{
+    const QList<QByteArray> lines{"a, b", "say \"hi\"", "", "last"};
+    const SyncFields f = fields("Note", lines);
+    const QByteArray text = unfolded(WriteIcalTask({}, "u", f, Jan2024, 0));
+    QVERIFY2(text.contains("DESCRIPTION:a\\, b\\nsay \"hi\"\\n\\nlast\r\n"), text.constData());
+
+    // Another client's line breaks, CRLF or CR, read as the same lines.
+    const IcalTask crlf = ReadIcalTask(vtodo("DESCRIPTION:a\\, b\\r\\nsay \"hi\"\\r\\n\\rlast\n"));
+    QCOMPARE(DecodeCommaText(crlf.fields.content), lines);
+    // No comment: no DESCRIPTION at all.
+    QVERIFY(!WriteIcalTask({}, "u", fields("x"), Jan2024, 0).contains("DESCRIPTION"));
+}
+
+void TaskIcalTest::writeBack_keepsForeignPropertiesAndAlarms()
+{
+    const QByteArray base = vtodo("SUMMARY;LANGUAGE=en:Old title\n"
+                                  "PRIORITY:3\n"
+                                  "CATEGORIES:Home,Errands\n"
+                                  "DUE;VALUE=DATE:20240301\n"
+                                  "X-OTHER-CLIENT-FLAG:kept\n"
+                                  "BEGIN:VALARM\nACTION:AUDIO\nTRIGGER:-PT15M\nEND:VALARM\n"
+                                  "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:Old title\n"
+                                  "TRIGGER;VALUE=DATE-TIME:20240201T090000Z\nEND:VALARM\n");
+    QCOMPARE(ReadIcalTask(base).fields.alarmTime, qint64(1706778000));
+
+    const QByteArray moved =
+        unfolded(WriteIcalTask(base, "foreign-1", fields("New title", {}, 1706781600), 0, 0));
+    // libical writes a list of categories as one property per category: the same to readers.
+    for (const char *kept :
+         {"PRIORITY:3\r\n", "CATEGORIES:Home\r\n", "CATEGORIES:Errands\r\n",
+          "DUE;VALUE=DATE:20240301\r\n", "X-OTHER-CLIENT-FLAG:kept\r\n", "TRIGGER:-PT15M\r\n",
+          "ACTION:AUDIO\r\n", "SUMMARY;LANGUAGE=en:", "PRODID:-//Other//Client//EN\r\n"})
+        QVERIFY2(moved.contains(kept), kept);
+    QVERIFY(moved.contains("SUMMARY;LANGUAGE=en:New title\r\n"));
+    QVERIFY(moved.contains("TRIGGER;VALUE=DATE-TIME:20240201T100000Z\r\n"));
+    QCOMPARE(moved.count("BEGIN:VALARM"), 2);
+    QCOMPARE(moved.count("SUMMARY"), 1);
+
+    // Disarmed: only Karvel's alarm goes.
+    const QByteArray disarmed =
+        unfolded(WriteIcalTask(moved, "foreign-1", fields("New title"), 0, 0));
+    QCOMPARE(disarmed.count("BEGIN:VALARM"), 1);
+    QVERIFY(disarmed.contains("TRIGGER:-PT15M\r\n"));
+    QVERIFY(!disarmed.contains("DATE-TIME:20240201"));
+    QVERIFY(disarmed.contains("PRIORITY:3\r\n"));
+}
+
+void TaskIcalTest::restore_clearsCompletionAndFullPercentage()
+{
+    const QByteArray done = vtodo("SUMMARY:x\nSTATUS:COMPLETED\nCOMPLETED:20240105T100000Z\n"
+                                  "PERCENT-COMPLETE:100\n");
+    QCOMPARE(ReadIcalTask(done).fields.doneTime, qint64(1704448800));
+    const QByteArray pending = WriteIcalTask(done, "foreign-1", fields("x"), 0, 0);
+    QVERIFY(pending.contains("STATUS:NEEDS-ACTION"));
+    QVERIFY(!pending.contains("COMPLETED:"));
+    QVERIFY(!pending.contains("PERCENT-COMPLETE"));
+    QVERIFY(!ReadIcalTask(pending).fields.done());
+
+    // Another client's "in process" stays while Karvel writes a pending task.
+    const QByteArray inProcess = vtodo("SUMMARY:y\nSTATUS:IN-PROCESS\nPERCENT-COMPLETE:40\n");
+    const QByteArray renamed = WriteIcalTask(inProcess, "foreign-1", fields("z"), 0, 0);
+    QVERIFY(renamed.contains("STATUS:IN-PROCESS"));
+    QVERIFY(renamed.contains("PERCENT-COMPLETE:40"));
+}
+
+void TaskIcalTest::foreignForms_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("title");
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<qint64>("alarm");
+    QTest::addColumn<qint64>("created");
+
+    const int task = IcalTask::Task;
+    QTest::newRow("completed without time: last change")
+        << vtodo("SUMMARY:a\nSTATUS:COMPLETED\nLAST-MODIFIED:20240102T000000Z\n") << task
+        << QByteArray("a") << qint64(Jan2024 + 86400) << qint64(0) << Jan2024;
+    QTest::newRow("completed time only")
+        << vtodo("SUMMARY:b\nCOMPLETED:20240101T010000Z\n") << task << QByteArray("b")
+        << Jan2024 + 3600 << qint64(0) << Jan2024;
+    QTest::newRow("cancelled is pending") << vtodo("SUMMARY:c\nSTATUS:CANCELLED\n") << task
+                                          << QByteArray("c") << qint64(0) << qint64(0) << Jan2024;
+    QTest::newRow("completed with TZID")
+        << vtodo("SUMMARY:d\nSTATUS:COMPLETED\nCOMPLETED;TZID=America/New_York:20240101T070000\n")
+        << task << QByteArray("d") << Jan2024 + 12 * 3600 << qint64(0) << Jan2024;
+    QTest::newRow("floating time is local")
+        << vtodo("SUMMARY:e\nCREATED:20240101T120000\n") << task << QByteArray("e") << qint64(0)
+        << qint64(0) << Jan2024 + 11 * 3600;
+    QTest::newRow("relative alarm is not Karvel's")
+        << vtodo("SUMMARY:f\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:f\nTRIGGER:-PT5M\n"
+                 "END:VALARM\n")
+        << task << QByteArray("f") << qint64(0) << qint64(0) << Jan2024;
+    QTest::newRow("email alarm is not Karvel's")
+        << vtodo("SUMMARY:g\nBEGIN:VALARM\nACTION:EMAIL\n"
+                 "TRIGGER;VALUE=DATE-TIME:20240101T000000Z\nEND:VALARM\n")
+        << task << QByteArray("g") << qint64(0) << qint64(0) << Jan2024;
+    QTest::newRow("no summary") << vtodo("PRIORITY:1\n") << task << QByteArray() << qint64(0)
+                                << qint64(0) << Jan2024;
+    QTest::newRow("300-byte title is cut")
+        << vtodo("SUMMARY:" + QByteArray(300, 'y') + "\n") << task << QByteArray(255, 'y')
+        << qint64(0) << qint64(0) << Jan2024;
+    QTest::newRow("event") << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n"
+                                         "UID:e1\r\nDTSTAMP:20240101T000000Z\r\nEND:VEVENT\r\n"
+                                         "END:VCALENDAR\r\n")
+                           << int(IcalTask::NotATask) << QByteArray() << qint64(0) << qint64(0)
+                           << qint64(0);
+    QTest::newRow("no UID") << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nSUMMARY:x\r\n"
+                                          "END:VTODO\r\nEND:VCALENDAR\r\n")
+                            << int(IcalTask::Malformed) << QByteArray() << qint64(0) << qint64(0)
+                            << qint64(0);
+    QTest::newRow("not iCalendar") << QByteArray("<html>oops</html>") << int(IcalTask::Malformed)
+                                   << QByteArray() << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("empty") << QByteArray() << int(IcalTask::Malformed) << QByteArray() << qint64(0)
+                           << qint64(0) << qint64(0);
+    QTest::newRow("too large") << vtodo("SUMMARY:" + QByteArray(MaxResourceBytes, 'z') + "\n")
+                               << int(IcalTask::Malformed) << QByteArray() << qint64(0) << qint64(0)
+                               << qint64(0);
+}
+
+void TaskIcalTest::foreignForms()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, title);
+    QFETCH(qint64, done);
+    QFETCH(qint64, alarm);
+    QFETCH(qint64, created);
+    const IcalTask task = ReadIcalTask(text);
+    QCOMPARE(int(task.kind), kind);
+    if (task.kind != IcalTask::Task)
+        return;
+    QCOMPARE(task.fields.title, title);
+    QCOMPARE(task.fields.doneTime, done);
+    QCOMPARE(task.fields.alarmTime, alarm);
+    QCOMPARE(task.created, created);
+}
+
+QTEST_GUILESS_MAIN(TaskIcalTest)
+#include "task_ical_test.moc"
