@@ -1,0 +1,150 @@
+#include "FakeHttpServer.h"
+
+#include "sync/DavClient.h"
+
+#include <QFile>
+#include <QObject>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTest>
+
+// The rules the sync's HTTP client keeps whatever the server does: where credentials go,
+// which addresses it talks to, and that a certificate it cannot check is a failure.
+class DavClientTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void allowedUrl_plainHttpOnlyForLoopback_data();
+    void allowedUrl_plainHttpOnlyForLoopback();
+    void refusedAddress_sendsNothing();
+    void redirect_keepsCredentialsOnlyWithinTheOrigin();
+    void redirect_toPlainHttpElsewhere_isRefused();
+    void untrustedCertificate_isAFailureBeforeAnyRequest();
+};
+
+namespace {
+QByteArray basic(const QByteArray &user, const QByteArray &password)
+{
+    return "Basic " + (user + ':' + password).toBase64();
+}
+} // namespace
+
+void DavClientTest::allowedUrl_plainHttpOnlyForLoopback_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("https anywhere") << "https://dav.example.com/cal/" << true;
+    QTest::newRow("http on 127.0.0.1") << "http://127.0.0.1:5232/" << true;
+    QTest::newRow("http on 127.1.2.3") << "http://127.1.2.3/" << true;
+    QTest::newRow("http on localhost") << "http://localhost:5232/" << true;
+    QTest::newRow("http on ::1") << "http://[::1]:5232/" << true;
+    QTest::newRow("http elsewhere") << "http://dav.example.com/" << false;
+    QTest::newRow("http on the LAN") << "http://192.168.1.20/" << false;
+    QTest::newRow("credentials in the address") << "https://me:pw@dav.example.com/" << false;
+    QTest::newRow("another scheme") << "ftp://dav.example.com/" << false;
+    QTest::newRow("no host") << "https:///cal/" << false;
+}
+
+void DavClientTest::allowedUrl_plainHttpOnlyForLoopback()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, allowed);
+    QCOMPARE(DavClient::allowedUrl(QUrl(url)), allowed);
+}
+
+void DavClientTest::refusedAddress_sendsNothing()
+{
+    DavClient client(QUrl(QStringLiteral("http://dav.example.com/")), QStringLiteral("me"),
+                     QStringLiteral("pw"));
+    DavRequest request;
+    request.method = "PROPFIND";
+    request.url = QUrl(QStringLiteral("http://dav.example.com/cal/"));
+    const DavResponse response = client.send(request);
+    QCOMPARE(response.outcome, DavResponse::Refused);
+    QCOMPARE(client.requestCount(), 0);
+    QCOMPARE(response.failureText(),
+             QStringLiteral("Plain http is only used for this computer; use an https address."));
+}
+
+void DavClientTest::redirect_keepsCredentialsOnlyWithinTheOrigin()
+{
+    FakeHttpServer home;
+    FakeHttpServer elsewhere;
+    home.answer = [&](const FakeHttpServer::Request &r) {
+        if (r.path == "/a/")
+            return FakeHttpServer::reply(301, {}, {{"Location", "/b/"}});
+        return FakeHttpServer::reply(307, {}, {{"Location", elsewhere.base() + "/c/"}});
+    };
+    elsewhere.answer = [](const FakeHttpServer::Request &) {
+        return FakeHttpServer::reply(207, "<d:multistatus xmlns:d=\"DAV:\"/>");
+    };
+    DavClient client(QUrl(QString::fromLatin1(home.base() + "/")), QStringLiteral("me"),
+                     QStringLiteral("pw"));
+    DavRequest request;
+    request.method = "PROPFIND";
+    request.url = QUrl(QString::fromLatin1(home.base() + "/a/"));
+    request.body = "<x/>";
+    const DavResponse response = client.send(request);
+    QCOMPARE(response.status, 207);
+    QCOMPARE(response.url.toString(), QString::fromLatin1(elsewhere.base() + "/c/"));
+    QCOMPARE(home.requests.size(), 2);
+    QCOMPARE(home.requests.at(0).headers.value("authorization"), basic("me", "pw"));
+    QCOMPARE(home.requests.at(1).path, QByteArray("/b/"));
+    QCOMPARE(home.requests.at(1).headers.value("authorization"), basic("me", "pw"));
+    QCOMPARE(elsewhere.requests.size(), 1);
+    QVERIFY(!elsewhere.requests.at(0).headers.contains("authorization"));
+    // The method and body survive a 307.
+    QCOMPARE(elsewhere.requests.at(0).method, QByteArray("PROPFIND"));
+    QCOMPARE(elsewhere.requests.at(0).body, QByteArray("<x/>"));
+}
+
+void DavClientTest::redirect_toPlainHttpElsewhere_isRefused()
+{
+    FakeHttpServer home;
+    home.answer = [](const FakeHttpServer::Request &) {
+        return FakeHttpServer::reply(302, {}, {{"Location", "http://dav.example.com/cal/"}});
+    };
+    DavClient client(QUrl(QString::fromLatin1(home.base() + "/")), QStringLiteral("me"),
+                     QStringLiteral("pw"));
+    DavRequest request;
+    request.method = "GET";
+    request.url = QUrl(QString::fromLatin1(home.base() + "/x"));
+    QCOMPARE(client.send(request).outcome, DavResponse::Refused);
+    QCOMPARE(client.requestCount(), 1);
+}
+
+void DavClientTest::untrustedCertificate_isAFailureBeforeAnyRequest()
+{
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS backend");
+    QFile certFile(QStringLiteral(KARVEL_SYNC_TEST_DATA "/self-signed.crt"));
+    QFile keyFile(QStringLiteral(KARVEL_SYNC_TEST_DATA "/self-signed.key"));
+    QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(certFile.readAll()));
+    tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    QSslServer server;
+    server.setSslConfiguration(tls);
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QByteArray received;
+    connect(&server, &QSslServer::pendingConnectionAvailable, this, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection())
+            connect(socket, &QTcpSocket::readyRead, this,
+                    [&, socket] { received += socket->readAll(); });
+    });
+
+    const QUrl url(QStringLiteral("https://127.0.0.1:%1/cal/").arg(server.serverPort()));
+    DavClient client(url, QStringLiteral("me"), QStringLiteral("pw"));
+    DavRequest request;
+    request.method = "PROPFIND";
+    request.url = url;
+    const DavResponse response = client.send(request);
+    QCOMPARE(response.outcome, DavResponse::TlsError);
+    QCOMPARE(response.failureText(), QStringLiteral("The server's certificate was not accepted."));
+    QVERIFY(received.isEmpty()); // not a byte of the request, credentials least of all
+}
+
+QTEST_GUILESS_MAIN(DavClientTest)
+#include "dav_client_test.moc"
