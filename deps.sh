@@ -30,6 +30,7 @@ KARVEL_PACKAGES=(
     clang
     libclang-rt-14-dev
     libical-dev
+    radicale
 )
 
 karvel_install_deps() {

@@ -1,0 +1,876 @@
+#include "sync/SyncEngine.h"
+
+#include "platform/Clock.h"
+#include "store/DateTimeNumber.h"
+#include "sync/DavXml.h"
+
+#include <QElapsedTimer>
+#include <QMultiHash>
+#include <QUuid>
+
+#include <cmath>
+
+namespace {
+
+const QByteArray IcsType = "text/calendar; charset=utf-8";
+constexpr int MultigetBatch = 200;
+constexpr int MaxRounds = 3;
+constexpr qint64 CheckpointMs = 10'000;
+const QByteArray ConflictSuffix = " (conflict)";
+// Written as the ETag of a resource the server did not tell us the ETag of: any condition on
+// it fails, which fetches the resource and merges again.
+const QByteArray UnknownEtag = "\"karvel-unknown\"";
+
+qint64 nowMs()
+{
+    return Clock::now().toMSecsSinceEpoch();
+}
+
+QByteArray newUid()
+{
+    return QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+}
+
+// A SID the file held before a restart can be given to a new task after it: the create time
+// tells them apart.
+bool sameTask(const TaskRecord &record, const SyncEntry &entry)
+{
+    return entry.localCreateTime == 0 ||
+           std::fabs(record.CreateTime - entry.localCreateTime) < 1.5 / 86400.0;
+}
+
+// Tells a task that is already on the server (uploaded, or applied here, by a sync that was
+// cut off before it could record so) from a new one.
+QByteArray matchKey(const SyncFields &fields, qint64 created)
+{
+    return fields.title + '\0' + fields.content + '\0' + QByteArray::number(created);
+}
+
+QString withSlash(QString path)
+{
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QUrl withPath(QUrl url, const QString &decodedPath)
+{
+    url.setPath(decodedPath, QUrl::DecodedMode);
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url;
+}
+
+// An href of an answer (a decoded path, or a whole address) against the address it came from.
+QUrl resolveHref(const QUrl &base, const QString &href)
+{
+    if (href.startsWith(QLatin1Char('/')))
+        return withPath(base, href);
+    QUrl url(href, QUrl::TolerantMode);
+    return url.isRelative() ? base.resolved(url) : url;
+}
+
+DavRequest davRequest(const QByteArray &method, const QUrl &url, const QByteArray &body,
+                      const QByteArray &depth = {})
+{
+    DavRequest request;
+    request.method = method;
+    request.url = url;
+    request.body = body;
+    request.depth = depth;
+    return request;
+}
+
+} // namespace
+
+SyncEngine::SyncEngine(Config config) : m_config(std::move(config))
+{
+    m_server = QUrl::fromUserInput(m_config.server.trimmed());
+    m_client =
+        std::make_unique<DavClient>(m_server, m_config.user, m_config.password, m_config.limits);
+}
+
+SyncEngine::~SyncEngine() = default;
+
+void SyncEngine::cancel()
+{
+    m_cancelled = true;
+    m_client->cancel();
+}
+
+int SyncEngine::requestCount() const
+{
+    return m_client->requestCount();
+}
+
+DavResponse SyncEngine::send(DavRequest request)
+{
+    return m_client->send(request);
+}
+
+SyncEngine::Step SyncEngine::fail(const QString &message)
+{
+    m_error = message;
+    return Step::Failed;
+}
+
+SyncEngine::Step SyncEngine::fail(const DavResponse &response)
+{
+    m_error = response.failureText();
+    if (response.outcome == DavResponse::Cancelled || m_cancelled)
+        return Step::Cancelled;
+    if (response.outcome == DavResponse::Answered && response.status == 401)
+        return Step::AuthFailed;
+    return Step::Failed;
+}
+
+QString SyncEngine::collectionPath() const
+{
+    return withSlash(QUrl(m_state.collection).path(QUrl::FullyDecoded));
+}
+
+QUrl SyncEngine::urlOf(const QString &path) const
+{
+    return withPath(QUrl(m_state.collection), path);
+}
+
+QString SyncEngine::memberPath(const QString &href) const
+{
+    const QUrl collection(m_state.collection);
+    const QUrl url = resolveHref(collection, href).adjusted(QUrl::NormalizePathSegments);
+    if (!DavClient::sameOrigin(url, collection))
+        return {};
+    const QString path = url.path(QUrl::FullyDecoded);
+    const QString prefix = collectionPath();
+    // Only the collection's own members: nothing above it, nothing deeper, not itself.
+    if (!path.startsWith(prefix) || path.size() == prefix.size() ||
+        path.indexOf(QLatin1Char('/'), prefix.size()) >= 0)
+        return {};
+    return path;
+}
+
+int SyncEngine::entryIndex(const QByteArray &uid) const
+{
+    for (int i = 0; i < m_state.entries.size(); ++i)
+        if (m_state.entries.at(i).uid == uid)
+            return i;
+    return -1;
+}
+
+void SyncEngine::saveState()
+{
+    const QString failure = m_state.save(m_config.statePath);
+    if (!failure.isEmpty() && m_error.isEmpty())
+        m_error = failure;
+}
+
+SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
+                                   const QHash<qint32, qint64> &changedAt,
+                                   const ApplyFunction &apply)
+{
+    Result result;
+    m_error.clear();
+    m_choices.clear();
+    QString why;
+    if (!DavClient::allowedUrl(m_server, &why)) {
+        result.message = why;
+        return result;
+    }
+    if (!m_stateLoaded) {
+        if (m_state.load(m_config.statePath) == SyncState::Load::Unreadable)
+            m_stateNote =
+                QStringLiteral("The sync state could not be read and was started afresh.");
+        m_stateLoaded = true;
+    }
+    if (m_state.server != m_config.server || m_state.user != m_config.user) {
+        m_state = SyncState();
+        m_state.server = m_config.server;
+        m_state.user = m_config.user;
+        m_collectionChecked = false;
+    }
+    if (!m_config.collection.isEmpty() && withSlash(m_config.collection) != m_state.collection) {
+        const QUrl chosen(withSlash(m_config.collection));
+        if (DavClient::sameOrigin(chosen, m_server)) {
+            m_state.collection = chosen.toString();
+            m_state.syncToken.clear();
+            m_state.entries.clear();
+            m_state.ignored.clear();
+            m_collectionChecked = false;
+        }
+    }
+    for (SyncEntry &e : m_state.entries) {
+        const auto it = changedAt.constFind(e.sid);
+        if (it != changedAt.constEnd())
+            e.localModified = std::max(e.localModified, *it);
+    }
+    m_changedAt = changedAt;
+
+    const auto finish = [&](Step step) {
+        switch (step) {
+        case Step::Ok:
+            result.outcome = Result::Done;
+            break;
+        case Step::Failed:
+            result.outcome = Result::Failed;
+            break;
+        case Step::AuthFailed:
+            result.outcome = Result::AuthFailed;
+            break;
+        case Step::Cancelled:
+            result.outcome = Result::Cancelled;
+            m_error = QStringLiteral("Cancelled.");
+            break;
+        case Step::NeedsChoice:
+            result.outcome = Result::NeedsChoice;
+            result.choices = m_choices;
+            m_error = QStringLiteral("This server has several task lists: choose one.");
+            break;
+        }
+        result.message = m_error.isEmpty() ? m_stateNote : m_error;
+        if (step == Step::Ok || step == Step::Failed)
+            m_stateNote.clear();
+        return result;
+    };
+
+    Step step = ensureCollection();
+    if (step != Step::Ok)
+        return finish(step);
+    Delta delta;
+    step = fetchDelta(&delta);
+    if (step != Step::Ok)
+        return finish(step);
+
+    QList<TaskRecord> current = tasks;
+    for (int round = 0;; ++round) {
+        Plan plan = reconcile(current, delta, &result);
+        if (!plan.local.isEmpty()) {
+            const ApplyResult applied = apply(plan.local);
+            // Whether a cut-off apply reached the task file is unknown: record nothing; the
+            // next sync finds the same changes, and the tasks that did land, by their values.
+            if (m_cancelled)
+                return finish(Step::Cancelled);
+            afterApply(applied);
+            current = applied.tasks;
+        }
+        if (round == 0)
+            m_state.syncToken = delta.token;
+        saveState();
+        QStringList conflicts;
+        step = push(plan.writes, &conflicts, &result);
+        saveState();
+        if (step != Step::Ok)
+            return finish(step);
+        if (conflicts.isEmpty() || round + 1 == MaxRounds)
+            break;
+        // Changed on the server meanwhile: fetch those, decide again with the tasks as
+        // they are now, write again.
+        delta = Delta();
+        delta.token = m_state.syncToken;
+        step = fetchData(conflicts, &delta);
+        if (step != Step::Ok)
+            return finish(step);
+        for (const QString &path : std::as_const(conflicts))
+            if (!delta.changed.contains(path))
+                delta.removed.insert(path);
+        current = apply({}).tasks;
+        if (m_cancelled)
+            return finish(Step::Cancelled);
+    }
+    return finish(Step::Ok);
+}
+
+SyncEngine::Step SyncEngine::ensureCollection()
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (m_state.collection.isEmpty()) {
+            const Step step = discover();
+            if (step != Step::Ok)
+                return step;
+            m_state.syncToken.clear();
+            m_state.entries.clear();
+            m_state.ignored.clear();
+            m_collectionChecked = false;
+        }
+        if (m_collectionChecked)
+            return Step::Ok;
+        const DavResponse response = send(
+            davRequest("PROPFIND", QUrl(m_state.collection), DavXml::propfindDiscovery(), "0"));
+        if (response.outcome == DavResponse::Answered && response.status == 404 &&
+            m_config.collection.isEmpty()) {
+            // The task list was removed from the server: find or make one again; every task
+            // is then uploaded to it.
+            m_state.collection.clear();
+            continue;
+        }
+        if (!response.ok())
+            return fail(response);
+        const DavXml::Multistatus ms = DavXml::parseMultistatus(response.body);
+        if (!ms.ok || ms.resources.isEmpty())
+            return fail(QStringLiteral("The server's answer could not be read."));
+        const DavXml::Resource &self = ms.resources.first();
+        if (!self.isCalendar)
+            return fail(QStringLiteral("The chosen address is not a task list."));
+        m_syncCollection = m_config.useSyncCollection && self.offersSyncCollection;
+        m_collectionChecked = true;
+        return Step::Ok;
+    }
+    return fail(QStringLiteral("No task list was found at this address."));
+}
+
+SyncEngine::Step SyncEngine::discover()
+{
+    const auto propfind = [&](const QUrl &url, const QByteArray &depth, DavXml::Multistatus *ms,
+                              QUrl *at) {
+        const DavResponse response =
+            send(davRequest("PROPFIND", url, DavXml::propfindDiscovery(), depth));
+        *at = response.url;
+        *ms = DavXml::Multistatus();
+        if (!response.ok())
+            return response;
+        *ms = DavXml::parseMultistatus(response.body);
+        return response;
+    };
+    // Not found or not allowed at one address is a reason to look at the next; anything
+    // else ends the search.
+    const auto hardFailure = [](const DavResponse &r) {
+        return r.outcome != DavResponse::Answered || r.status == 401 || r.status >= 500;
+    };
+    const auto unreadable = [](const DavResponse &r, const DavXml::Multistatus &ms) {
+        return r.ok() && !ms.ok;
+    };
+    const auto isTaskList = [](const DavXml::Resource &r) {
+        return r.isCalendar &&
+               (r.components.isEmpty() || r.components.contains(QLatin1String("VTODO")));
+    };
+
+    DavXml::Multistatus ms;
+    QUrl at;
+    DavResponse response = propfind(m_server, "0", &ms, &at);
+    if (hardFailure(response))
+        return fail(response);
+    if (unreadable(response, ms))
+        return fail(QStringLiteral("The server's answer could not be read."));
+    DavXml::Resource self = ms.ok ? ms.resources.value(0) : DavXml::Resource();
+    if (isTaskList(self)) {
+        m_state.collection = withPath(at, withSlash(at.path(QUrl::FullyDecoded))).toString();
+        return Step::Ok;
+    }
+    QString principal = self.principal;
+    QStringList homes = self.calendarHomes;
+    QUrl base = at;
+    if (principal.isEmpty() && homes.isEmpty()) {
+        response =
+            propfind(withPath(m_server, QStringLiteral("/.well-known/caldav")), "0", &ms, &at);
+        if (hardFailure(response))
+            return fail(response);
+        if (ms.ok && !ms.resources.isEmpty()) {
+            principal = ms.resources.first().principal;
+            homes = ms.resources.first().calendarHomes;
+            base = at;
+        }
+    }
+    if (homes.isEmpty() && !principal.isEmpty()) {
+        response = propfind(resolveHref(base, principal), "0", &ms, &at);
+        if (hardFailure(response))
+            return fail(response);
+        if (ms.ok && !ms.resources.isEmpty()) {
+            homes = ms.resources.first().calendarHomes;
+            base = at;
+        }
+    }
+    QUrl home;
+    if (!homes.isEmpty())
+        home = resolveHref(base, homes.first());
+    else if (self.isCollection)
+        home = at;
+    else
+        return fail(QStringLiteral("No task list was found at this address."));
+    home = withPath(home, withSlash(home.path(QUrl::FullyDecoded)));
+    if (!DavClient::sameOrigin(home, m_server))
+        return fail(QStringLiteral("The task lists are on another server: enter its address."));
+
+    response = propfind(home, "1", &ms, &at);
+    if (!response.ok())
+        return fail(response);
+    if (!ms.ok)
+        return fail(QStringLiteral("The server's answer could not be read."));
+    const QString homePath = home.path(QUrl::FullyDecoded);
+    for (const DavXml::Resource &r : std::as_const(ms.resources)) {
+        const QUrl url = resolveHref(home, r.href);
+        const QString path = withSlash(url.path(QUrl::FullyDecoded));
+        if (path == homePath || !isTaskList(r) || !DavClient::sameOrigin(url, m_server))
+            continue;
+        QString name = r.displayName;
+        if (name.isEmpty())
+            name = path.section(QLatin1Char('/'), -2, -2);
+        m_choices.append({withPath(url, path).toString(), name});
+    }
+    if (m_choices.size() == 1) {
+        m_state.collection = m_choices.first().url;
+        m_choices.clear();
+        return Step::Ok;
+    }
+    if (!m_choices.isEmpty())
+        return Step::NeedsChoice;
+
+    // No task list yet: make one.
+    for (const QString &name :
+         {QStringLiteral("karvel/"),
+          QStringLiteral("karvel-%1/").arg(QString::fromLatin1(newUid().left(8)))}) {
+        const QUrl url = withPath(home, homePath + name);
+        response =
+            send(davRequest("MKCALENDAR", url, DavXml::mkcalendar(QStringLiteral("Karvel"))));
+        if (response.ok()) {
+            m_state.collection = url.toString();
+            return Step::Ok;
+        }
+        if (hardFailure(response) || response.status != 405)
+            return fail(response);
+    }
+    return fail(response);
+}
+
+SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
+{
+    QHash<QString, int> byHref;
+    for (int i = 0; i < m_state.entries.size(); ++i)
+        byHref.insert(m_state.entries.at(i).href, i);
+    const auto known = [&](const QString &path, const QByteArray &etag) {
+        const auto it = byHref.constFind(path);
+        if (it != byHref.constEnd())
+            return m_state.entries.at(*it).etag == etag;
+        const auto ig = m_state.ignored.constFind(path);
+        return ig != m_state.ignored.constEnd() && *ig == etag;
+    };
+
+    QSet<QString> listed;
+    QStringList needData;
+    if (m_syncCollection) {
+        DavResponse response;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            response = send(davRequest("REPORT", QUrl(m_state.collection),
+                                       DavXml::syncCollection(m_state.syncToken), "0"));
+            // A token the server no longer knows: list everything.
+            if (response.outcome == DavResponse::Answered && !m_state.syncToken.isEmpty() &&
+                (response.status == 403 || response.status == 409 || response.status == 400 ||
+                 response.status == 412)) {
+                m_state.syncToken.clear();
+                continue;
+            }
+            break;
+        }
+        if (!response.ok())
+            return fail(response);
+        const DavXml::Multistatus ms = DavXml::parseMultistatus(response.body);
+        if (!ms.ok)
+            return fail(QStringLiteral("The server's answer could not be read."));
+        delta->full = m_state.syncToken.isEmpty();
+        delta->token = ms.syncToken;
+        for (const DavXml::Resource &r : ms.resources) {
+            const QString path = memberPath(r.href);
+            if (path.isEmpty())
+                continue;
+            if (r.status == 404) {
+                delta->removed.insert(path);
+                continue;
+            }
+            listed.insert(path);
+            if (known(path, r.etag))
+                continue;
+            if (r.hasCalendarData && !r.etag.isEmpty())
+                delta->changed.insert(path, {r.etag, r.calendarData, ReadIcalTask(r.calendarData)});
+            else
+                needData << path;
+        }
+    } else {
+        const DavResponse response =
+            send(davRequest("REPORT", QUrl(m_state.collection), DavXml::calendarQuery(false), "1"));
+        if (!response.ok())
+            return fail(response);
+        const DavXml::Multistatus ms = DavXml::parseMultistatus(response.body);
+        if (!ms.ok)
+            return fail(QStringLiteral("The server's answer could not be read."));
+        delta->full = true;
+        for (const DavXml::Resource &r : ms.resources) {
+            const QString path = memberPath(r.href);
+            if (path.isEmpty() || r.status == 404)
+                continue;
+            listed.insert(path);
+            if (!known(path, r.etag))
+                needData << path;
+        }
+    }
+    const Step step = fetchData(needData, delta);
+    if (step != Step::Ok)
+        return step;
+    if (delta->full) {
+        for (const SyncEntry &e : std::as_const(m_state.entries))
+            if (!e.etag.isEmpty() && !listed.contains(e.href))
+                delta->removed.insert(e.href);
+        for (auto it = m_state.ignored.begin(); it != m_state.ignored.end();)
+            it = listed.contains(it.key()) ? std::next(it) : m_state.ignored.erase(it);
+    }
+    return Step::Ok;
+}
+
+SyncEngine::Step SyncEngine::fetchData(const QStringList &paths, Delta *delta)
+{
+    for (qsizetype start = 0; start < paths.size(); start += MultigetBatch) {
+        const QStringList batch = paths.mid(start, MultigetBatch);
+        const DavResponse response = send(
+            davRequest("REPORT", QUrl(m_state.collection), DavXml::calendarMultiget(batch), "1"));
+        if (!response.ok())
+            return fail(response);
+        const DavXml::Multistatus ms = DavXml::parseMultistatus(response.body);
+        if (!ms.ok)
+            return fail(QStringLiteral("The server's answer could not be read."));
+        for (const DavXml::Resource &r : ms.resources) {
+            const QString path = memberPath(r.href);
+            if (path.isEmpty() || !batch.contains(path))
+                continue;
+            if (r.status == 404)
+                delta->removed.insert(path);
+            else if (r.hasCalendarData)
+                delta->changed.insert(path, {r.etag.isEmpty() ? UnknownEtag : r.etag,
+                                             r.calendarData, ReadIcalTask(r.calendarData)});
+        }
+    }
+    return Step::Ok;
+}
+
+SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Delta &delta,
+                                       Result *result)
+{
+    Plan plan;
+    const qint64 now = nowMs();
+    QHash<qint32, qsizetype> localIndex;
+    localIndex.reserve(tasks.size());
+    for (qsizetype i = 0; i < tasks.size(); ++i) {
+        // Tasks without a proper SID, and second tasks with the same SID, are not synced.
+        if (tasks.at(i).SID > 0 && !localIndex.contains(tasks.at(i).SID))
+            localIndex.insert(tasks.at(i).SID, i);
+    }
+    QSet<qint32> claimed;
+    QSet<QString> entryPaths;
+
+    const auto addChange = [&](SyncEntry &e) {
+        if (e.created == 0)
+            e.created = now / 1000;
+        LocalChange c;
+        c.kind = LocalChange::Add;
+        c.uid = e.uid;
+        c.fields = e.base;
+        c.createTime = UtcToDayNumber(e.created);
+        plan.local.append(c);
+        ++result->downloaded;
+    };
+    const auto updateChange = [&](const TaskRecord &record, const SyncFields &fields) {
+        LocalChange c;
+        c.kind = LocalChange::Update;
+        c.sid = record.SID;
+        c.expected = record;
+        c.fields = fields;
+        c.mask = DifferingFields(FieldsOf(record), fields);
+        plan.local.append(c);
+        ++result->downloaded;
+    };
+    const auto newEntry = [&](const TaskRecord &record, const SyncFields &fields) {
+        SyncEntry e;
+        e.sid = record.SID;
+        e.localCreateTime = record.CreateTime;
+        e.uid = newUid();
+        e.href = collectionPath() + QString::fromLatin1(e.uid) + QStringLiteral(".ics");
+        e.base = fields;
+        e.created = DayNumberToUtc(record.CreateTime);
+        if (e.created == 0)
+            e.created = now / 1000;
+        e.localModified = m_changedAt.value(record.SID, now);
+        plan.writes.append({Write::Create, e.uid, fields, {}});
+        return e;
+    };
+
+    QList<SyncEntry> kept;
+    kept.reserve(m_state.entries.size());
+    QList<SyncEntry> added;
+    for (SyncEntry e : std::as_const(m_state.entries)) {
+        entryPaths.insert(e.href);
+        const TaskRecord *local = nullptr;
+        if (e.sid != 0) {
+            const auto it = localIndex.constFind(e.sid);
+            if (it != localIndex.constEnd() && !claimed.contains(e.sid) &&
+                sameTask(tasks.at(*it), e)) {
+                local = &tasks.at(*it);
+                claimed.insert(e.sid);
+            }
+        }
+        const bool pending = e.etag.isEmpty();
+        const Remote *remote = nullptr;
+        bool removed = delta.removed.contains(e.href);
+        if (const auto it = delta.changed.constFind(e.href); it != delta.changed.constEnd()) {
+            if (it->task.kind == IcalTask::Task)
+                remote = &*it;
+            else
+                removed = true; // the task was replaced by something that is not one
+        }
+
+        if (e.sid == 0) {
+            // Came from the server, not yet taken by the local side (a cut-off sync).
+            if (removed && !remote)
+                continue;
+            if (remote) {
+                e.base = remote->task.fields;
+                e.etag = remote->etag;
+                e.ical = remote->ical;
+            }
+            addChange(e);
+            kept.append(e);
+            continue;
+        }
+
+        const SyncFields localFields = local ? FieldsOf(*local) : SyncFields();
+        const bool localChanged = local && localFields != e.base;
+        if (localChanged && e.localModified == 0)
+            e.localModified = now;
+
+        if (!remote && !removed) {
+            if (!local) {
+                if (!pending) {
+                    plan.writes.append({Write::Remove, e.uid, {}, e.etag});
+                    kept.append(e);
+                }
+                continue;
+            }
+            if (pending)
+                plan.writes.append({Write::Create, e.uid, localFields, {}});
+            else if (localChanged)
+                plan.writes.append({Write::Update, e.uid, localFields, e.etag});
+            kept.append(e);
+            continue;
+        }
+        if (!remote) { // removed on the server
+            if (local && (localChanged || pending)) {
+                // The change wins: the task goes back.
+                e.etag.clear();
+                e.base = localFields;
+                plan.writes.append({Write::Create, e.uid, localFields, {}});
+                kept.append(e);
+            } else if (local) {
+                LocalChange c;
+                c.kind = LocalChange::Delete;
+                c.sid = local->SID;
+                c.expected = *local;
+                plan.local.append(c);
+                ++result->downloaded;
+            }
+            continue;
+        }
+
+        const SyncFields &remoteFields = remote->task.fields;
+        const bool remoteChanged = remoteFields != e.base;
+        e.etag = remote->etag;
+        e.ical = remote->ical;
+        if (!local) {
+            if (remoteChanged) {
+                // Deleted here, changed there: the change wins and the task comes back.
+                e.sid = 0;
+                e.base = remoteFields;
+                addChange(e);
+            } else {
+                plan.writes.append({Write::Remove, e.uid, {}, e.etag});
+            }
+            kept.append(e);
+            continue;
+        }
+        if (!localChanged) {
+            if (remoteChanged)
+                updateChange(*local, remoteFields);
+            e.base = remoteFields;
+            kept.append(e);
+            continue;
+        }
+        if (!remoteChanged) {
+            plan.writes.append({Write::Update, e.uid, localFields, e.etag});
+            kept.append(e);
+            continue;
+        }
+
+        // Changed on both sides: each side's changes where only it changed; where both
+        // changed a value differently, the newer side's, and the other version is kept
+        // whole as a second task.
+        const unsigned localMask = DifferingFields(e.base, localFields);
+        const unsigned remoteMask = DifferingFields(e.base, remoteFields);
+        const unsigned clash = localMask & remoteMask & DifferingFields(localFields, remoteFields);
+        const bool localNewer = e.localModified > remote->task.modified * 1000;
+        SyncFields merged = e.base;
+        CopyFields(remoteFields, remoteMask, &merged);
+        CopyFields(localFields, localMask, &merged);
+        if (clash && !localNewer)
+            CopyFields(remoteFields, clash, &merged);
+        if (clash) {
+            SyncFields copy = localNewer ? remoteFields : localFields;
+            copy.title =
+                CutBytes(copy.title, MaxTextBytes - int(ConflictSuffix.size())) + ConflictSuffix;
+            SyncEntry c;
+            c.uid = newUid();
+            c.href = collectionPath() + QString::fromLatin1(c.uid) + QStringLiteral(".ics");
+            c.base = copy;
+            c.created = e.created ? e.created : now / 1000;
+            c.localModified = now;
+            addChange(c);
+            --result->downloaded;
+            ++result->conflicts;
+            plan.writes.append({Write::Create, c.uid, copy, {}});
+            added.append(c);
+        }
+        if (merged != localFields)
+            updateChange(*local, merged);
+        // Until the merged version is written, the server holds the remote one.
+        e.base = remoteFields;
+        if (merged != remoteFields)
+            plan.writes.append({Write::Update, e.uid, merged, e.etag});
+        kept.append(e);
+    }
+
+    // Resources new to this sync: tasks the local side already holds (matched by their
+    // values), else new tasks here.
+    QMultiHash<QByteArray, qsizetype> unsynced;
+    for (auto it = localIndex.cbegin(); it != localIndex.cend(); ++it) {
+        if (claimed.contains(it.key()))
+            continue;
+        const TaskRecord &t = tasks.at(*it);
+        unsynced.insert(matchKey(FieldsOf(t), DayNumberToUtc(t.CreateTime)), *it);
+    }
+    for (auto it = delta.changed.cbegin(); it != delta.changed.cend(); ++it) {
+        if (entryPaths.contains(it.key()))
+            continue;
+        const Remote &r = *it;
+        if (r.task.kind != IcalTask::Task) {
+            m_state.ignored.insert(it.key(), r.etag);
+            continue;
+        }
+        SyncEntry e;
+        e.uid = r.task.uid;
+        e.href = it.key();
+        e.etag = r.etag;
+        e.ical = r.ical;
+        e.base = r.task.fields;
+        e.created = r.task.created;
+        const auto match = unsynced.constFind(matchKey(r.task.fields, r.task.created));
+        if (match != unsynced.constEnd()) {
+            const TaskRecord &t = tasks.at(*match);
+            unsynced.erase(match);
+            claimed.insert(t.SID);
+            e.sid = t.SID;
+            e.localCreateTime = t.CreateTime;
+            const SyncFields localFields = FieldsOf(t);
+            if (localFields != e.base) {
+                e.localModified = m_changedAt.value(t.SID, now);
+                plan.writes.append({Write::Update, e.uid, localFields, e.etag});
+            }
+        } else {
+            addChange(e);
+        }
+        added.append(e);
+    }
+    // Tasks new here: each gets a UID and its place on the server now, recorded before the
+    // upload, so an upload cut off at any point resumes without making a second copy.
+    for (qsizetype i = 0; i < tasks.size(); ++i) {
+        const TaskRecord &t = tasks.at(i);
+        if (t.SID <= 0 || claimed.contains(t.SID) || localIndex.value(t.SID) != i)
+            continue;
+        added.append(newEntry(t, FieldsOf(t)));
+    }
+    m_state.entries = kept + added;
+    return plan;
+}
+
+void SyncEngine::afterApply(const ApplyResult &applied)
+{
+    QHash<qint32, double> createTimes;
+    for (const TaskRecord &t : applied.tasks)
+        createTimes.insert(t.SID, t.CreateTime);
+    for (SyncEntry &e : m_state.entries) {
+        if (e.sid != 0)
+            continue;
+        const auto it = applied.added.constFind(e.uid);
+        if (it == applied.added.constEnd())
+            continue;
+        e.sid = *it;
+        e.localCreateTime = createTimes.value(e.sid, UtcToDayNumber(e.created));
+    }
+}
+
+SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, Result *result)
+{
+    QHash<QByteArray, int> index;
+    for (int i = 0; i < m_state.entries.size(); ++i)
+        index.insert(m_state.entries.at(i).uid, i);
+    QSet<QByteArray> gone;
+    QElapsedTimer sinceSave;
+    sinceSave.start();
+    const int total = int(writes.size());
+    int done = 0;
+    Step step = Step::Ok;
+    for (const Write &w : std::as_const(writes)) {
+        if (m_cancelled) {
+            step = Step::Cancelled;
+            break;
+        }
+        const int i = index.value(w.uid, -1);
+        if (i < 0 || m_state.entries.at(i).sid == 0)
+            continue;
+        SyncEntry &e = m_state.entries[i];
+        if (beforeWrite)
+            beforeWrite(e.href);
+        DavRequest request;
+        request.url = urlOf(e.href);
+        if (w.kind == Write::Remove) {
+            request.method = "DELETE";
+            request.ifMatch = w.ifMatch;
+        } else {
+            request.method = "PUT";
+            request.contentType = IcsType;
+            const qint64 modified = (e.localModified ? e.localModified : nowMs()) / 1000;
+            request.body = WriteIcalTask(e.ical, e.uid, w.fields, e.created, modified);
+            if (w.kind == Write::Create)
+                request.ifNoneMatchAny = true;
+            else
+                request.ifMatch = w.ifMatch;
+        }
+        const DavResponse response = send(request);
+        if (response.outcome != DavResponse::Answered || response.status == 401 ||
+            response.status >= 500) {
+            step = fail(response);
+            break;
+        }
+        if (response.status == 412) {
+            conflicts->append(e.href);
+        } else if (w.kind == Write::Remove) {
+            if (response.ok() || response.status == 404) {
+                gone.insert(e.uid);
+                ++result->uploaded;
+            } else {
+                m_error = response.failureText();
+            }
+        } else if (response.ok()) {
+            e.base = w.fields;
+            e.ical = request.body;
+            e.etag = response.etag.isEmpty() ? UnknownEtag : response.etag;
+            ++result->uploaded;
+        } else {
+            // The server refuses this one resource: the others still go; it is tried again
+            // at the next sync.
+            m_error = response.failureText();
+        }
+        ++done;
+        if (onProgress)
+            onProgress(done, total);
+        if (sinceSave.elapsed() > CheckpointMs) {
+            saveState();
+            sinceSave.restart();
+        }
+    }
+    if (!gone.isEmpty())
+        m_state.entries.removeIf([&](const SyncEntry &e) { return gone.contains(e.uid); });
+    return step;
+}

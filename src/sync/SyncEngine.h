@@ -1,0 +1,133 @@
+#pragma once
+
+#include "sync/DavClient.h"
+#include "sync/LocalChange.h"
+#include "sync/SyncState.h"
+#include "sync/TaskIcal.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+// Two-way sync of the tasks with one CalDAV collection. Plain code without widgets: run()
+// does one whole sync and returns; it waits for the network in local event loops of the
+// calling thread (the sync's worker thread, or a test), and reaches the tasks only through
+// the snapshot it is given and the apply function.
+//
+// One sync: find the collection (once); fetch what changed on the server (sync-collection
+// from the last token, else an ETag listing and a multiget); decide task by task against the
+// last-synced values (three-way), let the local side apply its changes, record the state,
+// then write the server's changes (conditional PUT and DELETE; a 412 fetches, merges and
+// retries).
+class SyncEngine {
+public:
+    struct Config {
+        QString server; // a collection, or a root to discover it from
+        QString user;
+        QString password;
+        QString statePath;  // the sync-state file
+        QString collection; // the user's choice when the server offers several task lists
+        DavLimits limits;
+        bool useSyncCollection = true; // false: ETag comparison even where the server offers it
+    };
+
+    struct Collection {
+        QString url;
+        QString name;
+        friend bool operator==(const Collection &, const Collection &) = default;
+    };
+
+    struct Result {
+        enum Outcome { Done, NeedsChoice, Failed, AuthFailed, Cancelled };
+        Outcome outcome = Failed;
+        QString message;           // plain words for the status line; empty when all went well
+        QList<Collection> choices; // NeedsChoice: the task lists to choose from
+        int downloaded = 0;        // tasks added or changed here
+        int uploaded = 0;          // tasks written to or deleted on the server
+        int conflicts = 0;         // conflict copies made
+    };
+
+    using ApplyFunction = std::function<ApplyResult(const QList<LocalChange> &)>;
+
+    explicit SyncEngine(Config config);
+    ~SyncEngine();
+    SyncEngine(const SyncEngine &) = delete;
+    SyncEngine &operator=(const SyncEngine &) = delete;
+
+    // One sync. `tasks` are the local tasks now; `changedAt` the times (ms since 1970 UTC) of
+    // local changes reported since the last sync, by SID.
+    Result run(const QList<TaskRecord> &tasks, const QHash<qint32, qint64> &changedAt,
+               const ApplyFunction &apply);
+
+    // From any thread: the sync under way stops as soon as it can, keeping what it finished.
+    void cancel();
+
+    // Called during uploads with the number of writes done and planned.
+    std::function<void(int done, int total)> onProgress;
+    // Tests: runs before each conditional write, with the resource's path.
+    std::function<void(const QString &path)> beforeWrite;
+
+    const SyncState &state() const { return m_state; }
+    // Requests sent by this engine so far.
+    int requestCount() const;
+
+private:
+    struct Remote {
+        QByteArray etag;
+        QByteArray ical;
+        IcalTask task;
+    };
+    struct Delta {
+        bool full = false;              // every resource was listed
+        QHash<QString, Remote> changed; // path -> resource whose ETag differs from the state's
+        QSet<QString> removed;          // paths gone from the server
+        QByteArray token;               // the token after this listing
+    };
+    struct Write {
+        enum Kind { Create, Update, Remove };
+        Kind kind = Update;
+        QByteArray uid; // finds the entry after apply (indices move)
+        SyncFields fields;
+        QByteArray ifMatch;
+    };
+    struct Plan {
+        QList<LocalChange> local;
+        QList<Write> writes;
+    };
+    enum class Step { Ok, Failed, AuthFailed, Cancelled, NeedsChoice };
+
+    Step fail(const DavResponse &response);
+    Step fail(const QString &message);
+    Step ensureCollection();
+    Step discover();
+    Step fetchDelta(Delta *delta);
+    Step fetchData(const QStringList &paths, Delta *delta);
+    Step push(QList<Write> writes, QStringList *conflicts, Result *result);
+    Plan reconcile(const QList<TaskRecord> &tasks, const Delta &delta, Result *result);
+    void afterApply(const ApplyResult &applied);
+    void saveState();
+
+    DavResponse send(DavRequest request);
+    QUrl urlOf(const QString &path) const;
+    QString memberPath(const QString &href) const;
+    QString collectionPath() const;
+    int entryIndex(const QByteArray &uid) const;
+
+    Config m_config;
+    QUrl m_server;
+    SyncState m_state;
+    bool m_stateLoaded = false;
+    QString m_stateNote;
+    std::unique_ptr<DavClient> m_client;
+    std::atomic<bool> m_cancelled{false};
+    bool m_collectionChecked = false;
+    bool m_syncCollection = false;
+    QString m_error;
+    QList<Collection> m_choices;
+    QHash<qint32, qint64> m_changedAt;
+};

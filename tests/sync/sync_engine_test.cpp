@@ -1,0 +1,596 @@
+#include "FakeHttpServer.h"
+#include "MemoryHost.h"
+#include "RadicaleServer.h"
+
+#include "platform/Clock.h"
+#include "store/CommaText.h"
+#include "store/DateTimeNumber.h"
+#include "sync/SyncApply.h"
+#include "sync/SyncEngine.h"
+
+#include <QFile>
+#include <QObject>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// One Karvel: its tasks, its sync-state file and its engine. Local changes are timed as the
+// controller times them.
+struct Store {
+    MemoryHost host;
+    QString statePath;
+    SyncEngine::Config config;
+    std::unique_ptr<SyncEngine> engine;
+    QHash<qint32, qint64> changedAt;
+
+    Store(const QString &folder, const QUrl &server, bool syncCollection = true)
+    {
+        statePath = folder + QStringLiteral("/sync-state");
+        config.server = server.toString();
+        config.user = QStringLiteral("alice");
+        config.password = RadicaleServer::password();
+        config.statePath = statePath;
+        config.useSyncCollection = syncCollection;
+        host.setTaskChangedHandler(
+            [this](qint32 sid) { changedAt[sid] = Clock::now().toMSecsSinceEpoch(); });
+        restart();
+    }
+    // A new engine on the same files, as after a restart of the program.
+    void restart() { engine = std::make_unique<SyncEngine>(config); }
+    SyncEngine::Result sync()
+    {
+        const auto changes = std::exchange(changedAt, {});
+        return engine->run(host.tasks, changes, [this](const QList<LocalChange> &c) {
+            return ApplyLocalChanges(host, c);
+        });
+    }
+};
+
+// What the user sees of the tasks, sorted, to compare two stores.
+QStringList view(const MemoryHost &host)
+{
+    QStringList out;
+    for (const TaskRecord &r : host.tasks)
+        out << QStringLiteral("%1|%2|%3|%4")
+                   .arg(QString::fromUtf8(r.Title), QString::fromUtf8(r.Content))
+                   .arg(r.DoneTime > 0.5 ? "done" : "todo")
+                   .arg(r.Alarm ? QString::number(DayNumberToUtc(r.AlarmTime)) : QString());
+    out.sort();
+    return out;
+}
+
+#define SYNC_OK(store)                                                                             \
+    do {                                                                                           \
+        const SyncEngine::Result r_ = (store).sync();                                              \
+        QVERIFY2(r_.outcome == SyncEngine::Result::Done, qPrintable(r_.message));                  \
+    } while (false)
+
+} // namespace
+
+// The sync engine against a real CalDAV server, and against servers that misbehave.
+class SyncEngineTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void firstUpload_thenNothingChangedIsOneRequest();
+    void twoStores_convergeAfterChangesOnBothSides_data();
+    void twoStores_convergeAfterChangesOnBothSides();
+    void bothEdited_newerWinsFieldByFieldAndLoserIsKept_data();
+    void bothEdited_newerWinsFieldByFieldAndLoserIsKept();
+    void deletedOnOneSide_changedOnTheOther_changeWins_data();
+    void deletedOnOneSide_changedOnTheOther_changeWins();
+    void changedDuringUpload_fetchesMergesAndRetries();
+    void serverStoppedMidUpload_resumesWithoutDuplicates();
+    void wrongPassword_stopsAtOnceWithClearStatus();
+    void discovery_fromServerRoot_data();
+    void discovery_fromServerRoot();
+    void sidGivenOutAgain_isANewTask();
+    void misbehavingServer_failsCleanlyAndChangesNothing_data();
+    void misbehavingServer_failsCleanlyAndChangesNothing();
+
+private:
+    std::unique_ptr<Store> store(const QUrl &server, bool syncCollection = true);
+    std::unique_ptr<RadicaleServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    int m_stores = 0;
+};
+
+void SyncEngineTest::initTestCase()
+{
+    if (!RadicaleServer::available())
+        QSKIP("radicale is not installed (deps.sh installs it)");
+    m_server = std::make_unique<RadicaleServer>();
+    QVERIFY(m_server->start());
+}
+
+void SyncEngineTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    Clock::setSource({});
+}
+
+void SyncEngineTest::cleanup()
+{
+    Clock::setSource({});
+}
+
+std::unique_ptr<Store> SyncEngineTest::store(const QUrl &server, bool syncCollection)
+{
+    const QString folder = m_dir->filePath(QString::number(++m_stores));
+    QDir().mkpath(folder);
+    return std::make_unique<Store>(folder, server, syncCollection);
+}
+
+void SyncEngineTest::firstUpload_thenNothingChangedIsOneRequest()
+{
+    const QUrl list = m_server->makeTaskList();
+    auto a = store(list);
+    a->host.add("Plain");
+    a->host.add("Commented", EncodeCommaText({"one, two", "say \"hi\""}));
+    const qint32 armed = a->host.add("Armed", {}, Now() + 1);
+    const qint32 done = a->host.add("Done");
+    a->host.edit(done, [](TaskRecord &r) { r.DoneTime = Now(); });
+    const auto before = a->host.tasks;
+
+    SYNC_OK(*a);
+    QCOMPARE(a->host.tasks, before); // nothing came back to change
+    const auto onServer = m_server->resources(list);
+    QCOMPARE(onServer.size(), 4);
+    QStringList summaries;
+    for (const QByteArray &text : onServer) {
+        const IcalTask t = ReadIcalTask(text);
+        summaries << QString::fromUtf8(t.fields.title);
+        if (t.fields.title == "Armed")
+            QCOMPARE(t.fields.alarmTime, DayNumberToUtc(a->host.find(armed)->AlarmTime));
+        if (t.fields.title == "Done")
+            QVERIFY(t.fields.done());
+        if (t.fields.title == "Commented")
+            QCOMPARE(DecodeCommaText(t.fields.content),
+                     (QList<QByteArray>{"one, two", "say \"hi\""}));
+    }
+    summaries.sort();
+    QCOMPARE(summaries, (QStringList{"Armed", "Commented", "Done", "Plain"}));
+    QVERIFY(QFile::exists(a->statePath));
+
+    // Nothing changed: one sync-collection request, nothing written, state untouched.
+    const int requests = a->engine->requestCount();
+    const QByteArray state = [&] {
+        QFile f(a->statePath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    SYNC_OK(*a);
+    QCOMPARE(a->engine->requestCount() - requests, 1);
+    QCOMPARE(a->host.applyCalls, 0);
+
+    // After a restart: the collection is checked once more, then the same single request.
+    a->restart();
+    SYNC_OK(*a);
+    QCOMPARE(a->engine->requestCount(), 2);
+    QCOMPARE(a->host.tasks, before);
+    QFile f(a->statePath);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    SyncState reread;
+    QVERIFY(reread.deserialize(f.readAll()));
+    SyncState original;
+    QVERIFY(original.deserialize(state));
+    QCOMPARE(reread.entries.size(), 4);
+    QCOMPARE(reread.syncToken.isEmpty(), false);
+}
+
+void SyncEngineTest::twoStores_convergeAfterChangesOnBothSides_data()
+{
+    QTest::addColumn<bool>("syncCollection");
+    QTest::newRow("sync-collection") << true;
+    QTest::newRow("ETag comparison") << false;
+}
+
+void SyncEngineTest::twoStores_convergeAfterChangesOnBothSides()
+{
+    QFETCH(bool, syncCollection);
+    const QUrl list = m_server->makeTaskList();
+    auto a = store(list, syncCollection);
+    auto b = store(list, syncCollection);
+    const qint32 a1 = a->host.add("a1", EncodeCommaText({"first"}));
+    const qint32 a2 = a->host.add("a2");
+    b->host.add("b1", {}, Now() + 2);
+    SYNC_OK(*a);
+    SYNC_OK(*b);
+    SYNC_OK(*a);
+    QCOMPARE(view(a->host), view(b->host));
+    QCOMPARE(a->host.tasks.size(), 3);
+    // A task from the server gets the next free SID and lands at the end.
+    QCOMPARE(a->host.tasks.last().Title, QByteArray("b1"));
+    QCOMPARE(a->host.tasks.last().SID, a2 + 1);
+
+    // Changes on both sides, to different tasks.
+    a->host.edit(a1, [](TaskRecord &r) { r.Title = "a1 renamed"; });
+    a->host.edit(a->host.findTitle("b1")->SID, [](TaskRecord &r) {
+        r.DoneTime = Now();
+        r.Alarm = false;
+    });
+    b->host.remove(b->host.findTitle("a2")->SID);
+    b->host.add("b2");
+    b->host.edit(b->host.findTitle("a1")->SID, [](TaskRecord &r) {
+        r.Content = EncodeCommaText({"first", "second"});
+    });
+    SYNC_OK(*a);
+    SYNC_OK(*b);
+    SYNC_OK(*a);
+    QCOMPARE(view(a->host), view(b->host));
+    QCOMPARE(a->host.titles(), (QStringList{"a1 renamed", "b1", "b2"}));
+    QCOMPARE(DecodeCommaText(a->host.findTitle("a1 renamed")->Content),
+             (QList<QByteArray>{"first", "second"}));
+    QVERIFY(b->host.findTitle("b1")->DoneTime > 0.5);
+    QCOMPARE(m_server->resources(list).size(), 3);
+
+    // Restored on one side: pending again on the other.
+    b->host.edit(b->host.findTitle("b1")->SID, [](TaskRecord &r) { r.DoneTime = 0; });
+    SYNC_OK(*b);
+    SYNC_OK(*a);
+    QCOMPARE(a->host.findTitle("b1")->DoneTime, 0.0);
+    QCOMPARE(view(a->host), view(b->host));
+}
+
+void SyncEngineTest::bothEdited_newerWinsFieldByFieldAndLoserIsKept_data()
+{
+    QTest::addColumn<bool>("localNewer");
+    QTest::addColumn<bool>("sameField");
+    QTest::newRow("other side newer") << false << true;
+    QTest::newRow("this side newer") << true << true;
+    QTest::newRow("different fields merge") << false << false;
+}
+
+void SyncEngineTest::bothEdited_newerWinsFieldByFieldAndLoserIsKept()
+{
+    QFETCH(bool, localNewer);
+    QFETCH(bool, sameField);
+    const QUrl list = m_server->makeTaskList();
+    auto a = store(list);
+    auto b = store(list);
+    a->host.add("Shared", EncodeCommaText({"note"}));
+    SYNC_OK(*a);
+    SYNC_OK(*b);
+
+    // A edits while B is offline; B edits too. The times decide.
+    const QDateTime t0 = QDateTime::currentDateTime();
+    Clock::setSource([&] { return t0.addSecs(localNewer ? 600 : 60); });
+    a->host.edit(a->host.tasks.first().SID, [](TaskRecord &r) { r.Title = "From A"; });
+    Clock::setSource([&] { return t0.addSecs(localNewer ? 60 : 600); });
+    b->host.edit(b->host.tasks.first().SID, [&](TaskRecord &r) {
+        if (sameField)
+            r.Title = "From B";
+        else
+            r.Content = EncodeCommaText({"note from B"});
+    });
+    Clock::setSource({});
+    SYNC_OK(*b);
+    const SyncEngine::Result r = a->sync();
+    QCOMPARE(r.outcome, SyncEngine::Result::Done);
+    SYNC_OK(*b);
+    QCOMPARE(view(a->host), view(b->host));
+
+    if (!sameField) {
+        QCOMPARE(r.conflicts, 0);
+        QCOMPARE(a->host.titles(), QStringList{"From A"});
+        QCOMPARE(a->host.tasks.first().Content, EncodeCommaText({"note from B"}));
+        return;
+    }
+    QCOMPARE(r.conflicts, 1);
+    const QStringList expected = localNewer ? QStringList{"From A", "From B (conflict)"}
+                                            : QStringList{"From A (conflict)", "From B"};
+    QCOMPARE(a->host.titles(), expected);
+    QCOMPARE(m_server->resources(list).size(), 2);
+    // Nothing left to do on either side.
+    const int requests = a->engine->requestCount();
+    SYNC_OK(*a);
+    QCOMPARE(a->engine->requestCount() - requests, 1);
+}
+
+void SyncEngineTest::deletedOnOneSide_changedOnTheOther_changeWins_data()
+{
+    QTest::addColumn<bool>("deletedHere");
+    QTest::newRow("deleted here, changed there") << true;
+    QTest::newRow("changed here, deleted there") << false;
+}
+
+void SyncEngineTest::deletedOnOneSide_changedOnTheOther_changeWins()
+{
+    QFETCH(bool, deletedHere);
+    const QUrl list = m_server->makeTaskList();
+    auto a = store(list);
+    auto b = store(list);
+    a->host.add("Keep me");
+    a->host.add("Bystander");
+    SYNC_OK(*a);
+    SYNC_OK(*b);
+
+    Store &deleter = deletedHere ? *a : *b;
+    Store &changer = deletedHere ? *b : *a;
+    deleter.host.remove(deleter.host.findTitle("Keep me")->SID);
+    changer.host.edit(changer.host.findTitle("Keep me")->SID,
+                      [](TaskRecord &r) { r.Title = "Kept, changed"; });
+    // The deleting side syncs first when the change is here; the changing side first otherwise.
+    SYNC_OK(*b);
+    SYNC_OK(*a);
+    SYNC_OK(*b);
+    QCOMPARE(a->host.titles(), (QStringList{"Bystander", "Kept, changed"}));
+    QCOMPARE(view(a->host), view(b->host));
+    QCOMPARE(m_server->resources(list).size(), 2);
+
+    // A plain delete (nothing changed elsewhere) does go through.
+    a->host.remove(a->host.findTitle("Bystander")->SID);
+    SYNC_OK(*a);
+    SYNC_OK(*b);
+    QCOMPARE(b->host.titles(), QStringList{"Kept, changed"});
+    QCOMPARE(m_server->resources(list).size(), 1);
+}
+
+void SyncEngineTest::changedDuringUpload_fetchesMergesAndRetries()
+{
+    const QUrl list = m_server->makeTaskList();
+    auto a = store(list);
+    const qint32 sid = a->host.add("Title", EncodeCommaText({"old note"}));
+    SYNC_OK(*a);
+    const QString path = m_server->resources(list).firstKey();
+    const QUrl url = list.resolved(QUrl(path));
+
+    // Another client changes the comment just before A writes its new title.
+    a->host.edit(sid, [](TaskRecord &r) { r.Title = "New title"; });
+    int writes = 0;
+    a->engine->beforeWrite = [&](const QString &p) {
+        if (writes++ > 0 || p != path)
+            return;
+        QByteArray text;
+        QByteArray etag;
+        QCOMPARE(m_server->request("GET", url, {}, {}, &text, &etag), 200);
+        text.replace("DESCRIPTION:old note", "DESCRIPTION:new note\r\nPRIORITY:2");
+        QCOMPARE(m_server->request("PUT", url, text, {{"If-Match", etag}}) / 100, 2);
+    };
+    SYNC_OK(*a);
+    QCOMPARE(writes, 2); // the first PUT met 412; the merged version went second
+    const IcalTask onServer = ReadIcalTask(m_server->resources(list).value(path));
+    QCOMPARE(onServer.fields.title, QByteArray("New title"));
+    QCOMPARE(DecodeCommaText(onServer.fields.content), QList<QByteArray>{"new note"});
+    QVERIFY(m_server->resources(list).value(path).contains("PRIORITY:2"));
+    QCOMPARE(a->host.find(sid)->Title, QByteArray("New title"));
+    QCOMPARE(DecodeCommaText(a->host.find(sid)->Content), QList<QByteArray>{"new note"});
+}
+
+void SyncEngineTest::serverStoppedMidUpload_resumesWithoutDuplicates()
+{
+    const QUrl list = m_server->makeTaskList();
+    auto a = store(list);
+    constexpr int Count = 120;
+    for (int i = 0; i < Count; ++i)
+        a->host.add("Task " + QByteArray::number(i));
+    const auto tasks = a->host.tasks;
+
+    // The server goes away after 40 uploads; the state file as it was then is what a kill
+    // would leave behind.
+    QByteArray stateAtKill;
+    a->engine->onProgress = [&](int done, int total) {
+        QCOMPARE(total, Count);
+        if (done != 40)
+            return;
+        QFile f(a->statePath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        stateAtKill = f.readAll();
+        m_server->stop();
+    };
+    const SyncEngine::Result cut = a->sync();
+    QCOMPARE(cut.outcome, SyncEngine::Result::Failed);
+    QCOMPARE(cut.message, QStringLiteral("Could not reach the server."));
+    QCOMPARE(a->host.tasks, tasks);
+    QVERIFY(!stateAtKill.isEmpty());
+
+    QVERIFY(m_server->start(m_server->port()));
+    for (bool killed : {true, false}) {
+        // Once from the state a kill leaves, once from the state the failed sync saved.
+        if (killed) {
+            QFile f(a->statePath);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(stateAtKill);
+        }
+        a->restart();
+        a->engine->onProgress = {};
+        SYNC_OK(*a);
+        const auto onServer = m_server->resources(list);
+        QCOMPARE(onServer.size(), Count);
+        QSet<QByteArray> uids;
+        QStringList titles;
+        for (const QByteArray &text : onServer) {
+            const IcalTask t = ReadIcalTask(text);
+            uids.insert(t.uid);
+            titles << QString::fromUtf8(t.fields.title);
+        }
+        QCOMPARE(uids.size(), Count);
+        titles.sort();
+        QCOMPARE(titles, a->host.titles());
+        QCOMPARE(a->host.tasks, tasks);
+    }
+}
+
+void SyncEngineTest::wrongPassword_stopsAtOnceWithClearStatus()
+{
+    auto a = store(m_server->makeTaskList());
+    a->config.password = QStringLiteral("wrong");
+    a->restart();
+    a->host.add("Stays here");
+    const SyncEngine::Result r = a->sync();
+    QCOMPARE(r.outcome, SyncEngine::Result::AuthFailed);
+    QCOMPARE(r.message, QStringLiteral("The server did not accept the user name or password."));
+    QVERIFY(!r.message.contains(QLatin1String("wrong")));
+    QCOMPARE(a->engine->requestCount(), 1);
+    QCOMPARE(a->host.tasks.size(), 1);
+}
+
+void SyncEngineTest::discovery_fromServerRoot_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QStringList>("lists");
+    QTest::newRow("none: one is made") << QStringLiteral("bob") << QStringList{};
+    QTest::newRow("one") << QStringLiteral("carol") << QStringList{"Errands"};
+    QTest::newRow("several: a choice") << QStringLiteral("dave") << QStringList{"Home", "Work"};
+}
+
+void SyncEngineTest::discovery_fromServerRoot()
+{
+    QFETCH(QString, user);
+    QFETCH(QStringList, lists);
+    QMap<QString, QUrl> made;
+    for (const QString &name : lists)
+        made.insert(name, m_server->makeTaskList(user, name));
+    auto a = store(m_server->root());
+    a->config.user = user;
+    a->restart();
+    a->host.add("Found it");
+
+    SyncEngine::Result r = a->sync();
+    if (lists.size() > 1) {
+        QCOMPARE(r.outcome, SyncEngine::Result::NeedsChoice);
+        QCOMPARE(r.choices.size(), 2);
+        QStringList names;
+        for (const auto &c : r.choices)
+            names << c.name;
+        names.sort();
+        QCOMPARE(names, lists);
+        a->config.collection = made.value(QStringLiteral("Work")).toString();
+        a->restart();
+        r = a->sync();
+    }
+    QVERIFY2(r.outcome == SyncEngine::Result::Done, qPrintable(r.message));
+    QUrl collection(a->engine->state().collection);
+    if (lists.isEmpty()) {
+        QVERIFY(collection.path().startsWith(QStringLiteral("/%1/").arg(user)));
+        QByteArray answer;
+        m_server->request("PROPFIND", collection, {}, {{"Depth", "0"}}, &answer, nullptr, user);
+        QVERIFY(answer.contains("<displayname>Karvel</displayname>") ||
+                answer.contains(">Karvel<"));
+    } else {
+        QCOMPARE(collection, made.value(lists.size() > 1 ? QStringLiteral("Work") : lists.first()));
+    }
+    QByteArray answer;
+    const QByteArray query =
+        "<?xml version=\"1.0\"?><c:calendar-query xmlns:d=\"DAV:\" "
+        "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:prop><c:calendar-data/></d:prop>"
+        "<c:filter><c:comp-filter name=\"VCALENDAR\"/></c:filter></c:calendar-query>";
+    m_server->request("REPORT", collection, query, {{"Depth", "1"}}, &answer, nullptr, user);
+    QVERIFY(answer.contains("SUMMARY:Found it"));
+}
+
+void SyncEngineTest::sidGivenOutAgain_isANewTask()
+{
+    const QUrl list = m_server->makeTaskList();
+    auto a = store(list);
+    const qint32 sid = a->host.add("Old task");
+    SYNC_OK(*a);
+    // Deleted, and after a restart the same SID goes to a new task.
+    a->host.tasks.clear();
+    a->host.maxSid = 0;
+    QTest::qWait(5); // a different create time, even within the tolerance of a second
+    TaskRecord reused;
+    reused.SID = sid;
+    reused.CreateTime = Now() + 1; // a day later
+    reused.Title = "New task";
+    a->host.tasks.append(reused);
+    a->restart();
+    SYNC_OK(*a);
+    const auto onServer = m_server->resources(list);
+    QCOMPARE(onServer.size(), 1);
+    QCOMPARE(ReadIcalTask(onServer.first()).fields.title, QByteArray("New task"));
+    QCOMPARE(a->host.titles(), QStringList{"New task"});
+}
+
+void SyncEngineTest::misbehavingServer_failsCleanlyAndChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("propfind");
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QString>("message"); // empty: the sync ends well, having taken nothing
+    const QByteArray ms = "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" "
+                          "xmlns:c=\"urn:ietf:params:xml:ns:caldav\">";
+    const QByteArray calendar = FakeHttpServer::reply(
+        207, ms + "<d:response><d:href>/cal/</d:href><d:propstat><d:prop><d:resourcetype>"
+                  "<d:collection/><c:calendar/></d:resourcetype><d:supported-report-set>"
+                  "<d:supported-report><d:report><d:sync-collection/></d:report>"
+                  "</d:supported-report></d:supported-report-set></d:prop>"
+                  "<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>"
+                  "</d:multistatus>");
+    const QByteArray todo = "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:x\r\nSUMMARY:Evil\r\n"
+                            "END:VTODO\r\nEND:VCALENDAR\r\n";
+    const auto member = [&](const QByteArray &href) {
+        return "<d:response><d:href>" + href +
+               "</d:href><d:propstat><d:prop><d:getetag>\"1\"</d:getetag><c:calendar-data>" + todo +
+               "</c:calendar-data></d:prop><d:status>HTTP/1.1 200 OK</d:status>"
+               "</d:propstat></d:response>";
+    };
+    const QString unreadable = QStringLiteral("The server's answer could not be read.");
+    const QString tooLarge = QStringLiteral("The server's answer was too large.");
+
+    QTest::newRow("discovery: not XML")
+        << FakeHttpServer::reply(207, "<<<garbage") << QByteArray() << unreadable;
+    QTest::newRow("discovery: HTML page")
+        << FakeHttpServer::reply(200, "<html><body>Hi</body></html>") << QByteArray() << unreadable;
+    QTest::newRow("discovery: server error") << FakeHttpServer::reply(500, "boom") << QByteArray()
+                                             << QStringLiteral("The server had an error (500).");
+    QTest::newRow("discovery: no answer")
+        << QByteArray() << QByteArray() << QStringLiteral("The server took too long to answer.");
+    QTest::newRow("cut off XML") << calendar
+                                 << FakeHttpServer::reply(207, ms + "<d:response><d:href>")
+                                 << unreadable;
+    QTest::newRow("entity declarations")
+        << calendar
+        << FakeHttpServer::reply(207, "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\">"
+                                      "<!ENTITY b \"&a;&a;&a;&a;\">]>" +
+                                          ms.mid(21) + "&b;</d:multistatus>")
+        << unreadable;
+    QTest::newRow("too large") << calendar << FakeHttpServer::reply(207, QByteArray(300'000, ' '))
+                               << tooLarge;
+    QTest::newRow("too large, no length")
+        << calendar
+        << QByteArray("HTTP/1.1 207 Multi\r\nConnection: close\r\n\r\n" + QByteArray(300'000, ' '))
+        << tooLarge;
+    QTest::newRow("server error") << calendar << FakeHttpServer::reply(503, "busy")
+                                  << QStringLiteral("The server had an error (503).");
+    QTest::newRow("members outside the collection")
+        << calendar
+        << FakeHttpServer::reply(
+               207, ms + member("/cal/../other/x.ics") + member("http://127.0.0.2:1/cal/x.ics") +
+                        member("/cal/sub/x.ics") + member("/cal/") + member("/elsewhere.ics") +
+                        "<d:sync-token>t1</d:sync-token></d:multistatus>")
+        << QString();
+}
+
+void SyncEngineTest::misbehavingServer_failsCleanlyAndChangesNothing()
+{
+    QFETCH(QByteArray, propfind);
+    QFETCH(QByteArray, report);
+    QFETCH(QString, message);
+    FakeHttpServer fake;
+    fake.answer = [&](const FakeHttpServer::Request &request) {
+        if (request.method == "PROPFIND")
+            return propfind;
+        if (request.method == "REPORT")
+            return report;
+        return FakeHttpServer::reply(201, {}, {{"ETag", "\"2\""}}); // uploads go through
+    };
+    auto a = store(QUrl(QString::fromLatin1(fake.base() + "/cal/")));
+    a->config.limits.maxBytes = 100'000;
+    a->config.limits.idleTimeoutMs = 300;
+    a->restart();
+    a->host.add("Mine");
+    const auto before = a->host.tasks;
+    const SyncEngine::Result r = a->sync();
+    QCOMPARE(r.outcome, message.isEmpty() ? SyncEngine::Result::Done : SyncEngine::Result::Failed);
+    QCOMPARE(r.message, message);
+    QCOMPARE(a->host.tasks, before);
+    QCOMPARE(a->host.applyCalls, 0);
+}
+
+QTEST_GUILESS_MAIN(SyncEngineTest)
+#include "sync_engine_test.moc"
