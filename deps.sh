@@ -31,6 +31,7 @@ KARVEL_PACKAGES=(
     libclang-rt-14-dev
     libical-dev
     radicale
+    python3-caldav
 )
 
 karvel_install_deps() {

@@ -1,0 +1,162 @@
+#include "MemoryHost.h"
+#include "RadicaleServer.h"
+
+#include "store/CommaText.h"
+#include "store/DateTimeNumber.h"
+#include "sync/SyncApply.h"
+#include "sync/SyncEngine.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Karvel and another CalDAV client (python3-caldav) on the same task list.
+class ForeignClientTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void foreignTask_roundTripsThroughKarvelKeepingForeignProperties();
+    void karvelTask_readsCorrectlyThere();
+
+private:
+    QByteArray foreign(const QStringList &args);
+    QList<QByteArray> dump();
+    SyncEngine::Result sync();
+    QByteArray unfoldedTask(const QByteArray &uid);
+
+    std::unique_ptr<RadicaleServer> m_server;
+    QTemporaryDir m_dir;
+    QUrl m_list;
+    MemoryHost m_host;
+    std::unique_ptr<SyncEngine> m_engine;
+};
+
+void ForeignClientTest::initTestCase()
+{
+    if (!RadicaleServer::available())
+        QSKIP("radicale is not installed (deps.sh installs it)");
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral("-c"), QStringLiteral("import caldav")}) != 0)
+        QSKIP("python3-caldav is not installed (deps.sh installs it)");
+    m_server = std::make_unique<RadicaleServer>();
+    QVERIFY(m_server->start());
+    m_list = m_server->makeTaskList();
+    SyncEngine::Config config;
+    config.server = m_list.toString();
+    config.user = QStringLiteral("alice");
+    config.password = RadicaleServer::password();
+    config.statePath = m_dir.filePath(QStringLiteral("sync-state"));
+    m_engine = std::make_unique<SyncEngine>(config);
+}
+
+QByteArray ForeignClientTest::foreign(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(KARVEL_FOREIGN_CLIENT), m_server->root().toString(),
+                        QStringLiteral("alice"), RadicaleServer::password(), m_list.toString()} +
+                args);
+    if (!p.waitForFinished(60'000) || p.exitCode() != 0) {
+        qWarning("foreign client failed: %s", p.readAllStandardError().constData());
+        return {};
+    }
+    return p.readAllStandardOutput().trimmed();
+}
+
+QList<QByteArray> ForeignClientTest::dump()
+{
+    QList<QByteArray> out;
+    for (const QJsonValue &v : QJsonDocument::fromJson(foreign({QStringLiteral("dump")})).array())
+        out << v.toObject().value(QLatin1String("data")).toString().toUtf8();
+    return out;
+}
+
+QByteArray ForeignClientTest::unfoldedTask(const QByteArray &uid)
+{
+    for (QByteArray text : dump()) {
+        text.replace("\r\n ", "").replace("\n ", "");
+        if (text.contains("UID:" + uid))
+            return text;
+    }
+    return {};
+}
+
+SyncEngine::Result ForeignClientTest::sync()
+{
+    return m_engine->run(m_host.tasks, {}, [this](const QList<LocalChange> &c) {
+        return ApplyLocalChanges(m_host, c);
+    });
+}
+
+void ForeignClientTest::foreignTask_roundTripsThroughKarvelKeepingForeignProperties()
+{
+    // Created there: appears here with its comment and its reminder.
+    const QByteArray uid = foreign({QStringLiteral("add"), QStringLiteral("Buy bread"),
+                                    QStringLiteral("wholemeal, not white\n\"fresh\" please"),
+                                    QStringLiteral("20300101T090000Z")});
+    QVERIFY(!uid.isEmpty());
+    QCOMPARE(sync().outcome, SyncEngine::Result::Done);
+    QCOMPARE(m_host.tasks.size(), 1);
+    TaskRecord task = m_host.tasks.first();
+    QCOMPARE(task.Title, QByteArray("Buy bread"));
+    QCOMPARE(DecodeCommaText(task.Content),
+             (QList<QByteArray>{"wholemeal, not white", "\"fresh\" please"}));
+    QVERIFY(task.Alarm);
+    QCOMPARE(NumberToDateTime(task.AlarmTime).toUTC(),
+             QDateTime(QDate(2030, 1, 1), QTime(9, 0), Qt::UTC));
+    QCOMPARE(DayNumberToUtc(task.CreateTime), qint64(1704441600)); // its CREATED
+    QCOMPARE(task.DoneTime, 0.0);
+
+    // Changed and ticked done here: so it reads there, the other client's properties kept.
+    m_host.edit(task.SID, [](TaskRecord &r) {
+        r.Title = "Buy bread and milk";
+        r.Alarm = false;
+        r.DoneTime = Now();
+    });
+    QCOMPARE(sync().outcome, SyncEngine::Result::Done);
+    QByteArray there = unfoldedTask(uid);
+    for (const char *expected :
+         {"SUMMARY:Buy bread and milk", "STATUS:COMPLETED", "COMPLETED:", "PRIORITY:2",
+          "CATEGORIES:Errands", "DUE:20300102T170000Z", "X-FOREIGN-FLAG:kept", "ACTION:AUDIO",
+          "TRIGGER;RELATED=END:-PT30M", "DESCRIPTION:wholemeal\\, not white\\n\"fresh\" please"})
+        QVERIFY2(there.contains(expected), expected);
+    QVERIFY(!there.contains("TRIGGER;VALUE=DATE-TIME")); // Karvel's reminder went with done
+    QCOMPARE(there.count("BEGIN:VTODO"), 1);
+
+    // Restored here, completed there.
+    m_host.edit(task.SID, [](TaskRecord &r) { r.DoneTime = 0; });
+    QCOMPARE(sync().outcome, SyncEngine::Result::Done);
+    QVERIFY(unfoldedTask(uid).contains("STATUS:NEEDS-ACTION"));
+    foreign({QStringLiteral("complete"), QString::fromLatin1(uid)});
+    QCOMPARE(sync().outcome, SyncEngine::Result::Done);
+    QVERIFY(m_host.find(task.SID)->DoneTime > 0.5);
+    QCOMPARE(m_host.tasks.size(), 1);
+
+    // Deleted there: gone here.
+    foreign({QStringLiteral("delete"), QString::fromLatin1(uid)});
+    QCOMPARE(sync().outcome, SyncEngine::Result::Done);
+    QVERIFY(m_host.tasks.isEmpty());
+}
+
+void ForeignClientTest::karvelTask_readsCorrectlyThere()
+{
+    const double alarm = DateTimeToNumber(QDateTime(QDate(2031, 6, 1), QTime(8, 15), Qt::UTC));
+    m_host.add("From Karvel", EncodeCommaText({"line 1", "line, 2"}), alarm);
+    QCOMPARE(sync().outcome, SyncEngine::Result::Done);
+    const QList<QByteArray> there = dump();
+    QCOMPARE(there.size(), 1);
+    QByteArray text = there.first();
+    text.replace("\r\n ", "").replace("\n ", "");
+    for (const char *expected :
+         {"SUMMARY:From Karvel", "DESCRIPTION:line 1\\nline\\, 2", "STATUS:NEEDS-ACTION",
+          "ACTION:DISPLAY", "TRIGGER;VALUE=DATE-TIME:20310601T081500Z"})
+        QVERIFY2(text.contains(expected), expected);
+}
+
+QTEST_GUILESS_MAIN(ForeignClientTest)
+#include "foreign_client_test.moc"
