@@ -157,11 +157,11 @@ QByteArray propfindDiscovery()
            "<d:supported-report-set/></d:prop></d:propfind>";
 }
 
-QByteArray syncCollection(const QByteArray &token)
+QByteArray syncCollection(const QByteArray &token, bool withData)
 {
     return QByteArray(Head) + "<d:sync-collection" + Namespaces + "><d:sync-token>" +
-           escaped(token) + "</d:sync-token><d:sync-level>1</d:sync-level>" + DataProps +
-           "</d:sync-collection>";
+           escaped(token) + "</d:sync-token><d:sync-level>1</d:sync-level>" +
+           (withData ? DataProps : "<d:prop><d:getetag/></d:prop>") + "</d:sync-collection>";
 }
 
 QByteArray calendarQuery(bool withData)

@@ -12,8 +12,9 @@ namespace DavXml {
 // PROPFIND for discovery: resource types, display name, principal, calendar home, the
 // components a calendar holds, the reports it offers.
 QByteArray propfindDiscovery();
-// sync-collection (RFC 6578) from `token` (empty: everything), with ETags and calendar data.
-QByteArray syncCollection(const QByteArray &token);
+// sync-collection (RFC 6578) from `token` (empty: everything), with ETags, and with calendar
+// data when asked.
+QByteArray syncCollection(const QByteArray &token, bool withData);
 // calendar-query for every VTODO, with calendar data or with ETags only.
 QByteArray calendarQuery(bool withData);
 // calendar-multiget of `hrefs` (paths), with ETags and calendar data.

@@ -70,6 +70,19 @@ QUrl resolveHref(const QUrl &base, const QString &href)
     return url.isRelative() ? base.resolved(url) : url;
 }
 
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// Whether an entry was changed; shared texts compare without reading them.
+bool sameEntry(const SyncEntry &a, const SyncEntry &b)
+{
+    return a.sid == b.sid && a.localCreateTime == b.localCreateTime && a.etag == b.etag &&
+           a.href == b.href && a.created == b.created && a.localModified == b.localModified &&
+           a.base == b.base && sameBytes(a.ical, b.ical) && a.uid == b.uid;
+}
+
 DavRequest davRequest(const QByteArray &method, const QUrl &url, const QByteArray &body,
                       const QByteArray &depth = {})
 {
@@ -157,11 +170,43 @@ int SyncEngine::entryIndex(const QByteArray &uid) const
     return -1;
 }
 
+void SyncEngine::touch(const QByteArray &uid)
+{
+    m_state.touch(uid);
+    m_dirty = true;
+}
+
 void SyncEngine::saveState()
 {
+    if (!m_dirty)
+        return;
     const QString failure = m_state.save(m_config.statePath);
-    if (!failure.isEmpty() && m_error.isEmpty())
-        m_error = failure;
+    if (!failure.isEmpty()) {
+        if (m_error.isEmpty())
+            m_error = failure;
+        return;
+    }
+    m_dirty = false;
+}
+
+const SyncFields &SyncEngine::fieldsOf(const TaskRecord &record)
+{
+    // Worked out once per version of a task: most tasks are the same from one sync to the
+    // next, and the conversions through the time zone are not free.
+    auto it = m_fields.find(record.SID);
+    if (it == m_fields.end() || !(it->first == record))
+        it = m_fields.insert(record.SID, {record, FieldsOf(record)});
+    return it->second;
+}
+
+void SyncEngine::resetState()
+{
+    m_state.syncToken.clear();
+    m_state.entries.clear();
+    m_state.ignored.clear();
+    m_state.touchAll();
+    m_dirty = true;
+    m_clean = false;
 }
 
 SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
@@ -183,7 +228,8 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
         m_stateLoaded = true;
     }
     if (m_state.server != m_config.server || m_state.user != m_config.user) {
-        m_state = SyncState();
+        m_state.collection.clear();
+        resetState();
         m_state.server = m_config.server;
         m_state.user = m_config.user;
         m_collectionChecked = false;
@@ -191,17 +237,19 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     if (!m_config.collection.isEmpty() && withSlash(m_config.collection) != m_state.collection) {
         const QUrl chosen(withSlash(m_config.collection));
         if (DavClient::sameOrigin(chosen, m_server)) {
+            resetState();
             m_state.collection = chosen.toString();
-            m_state.syncToken.clear();
-            m_state.entries.clear();
-            m_state.ignored.clear();
             m_collectionChecked = false;
         }
     }
-    for (SyncEntry &e : m_state.entries) {
-        const auto it = changedAt.constFind(e.sid);
-        if (it != changedAt.constEnd())
-            e.localModified = std::max(e.localModified, *it);
+    if (!changedAt.isEmpty()) {
+        for (SyncEntry &e : m_state.entries) {
+            const auto it = changedAt.constFind(e.sid);
+            if (it != changedAt.constEnd() && *it > e.localModified) {
+                e.localModified = *it;
+                touch(e.uid);
+            }
+        }
     }
     m_changedAt = changedAt;
 
@@ -240,7 +288,19 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     if (step != Step::Ok)
         return finish(step);
 
+    // Nothing changed on either side since a sync that left nothing to do: nothing to decide.
+    if (m_clean && delta.changed.isEmpty() && delta.removed.isEmpty() && tasks == m_lastTasks) {
+        if (delta.token != m_state.syncToken) {
+            m_state.syncToken = delta.token;
+            m_dirty = true;
+        }
+        saveState();
+        return finish(Step::Ok);
+    }
+
+    m_clean = false;
     QList<TaskRecord> current = tasks;
+    bool leftOver = false;
     for (int round = 0;; ++round) {
         Plan plan = reconcile(current, delta, &result);
         if (!plan.local.isEmpty()) {
@@ -252,16 +312,22 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
             afterApply(applied);
             current = applied.tasks;
         }
-        if (round == 0)
+        if (round == 0 && delta.token != m_state.syncToken) {
             m_state.syncToken = delta.token;
+            m_dirty = true;
+        }
         saveState();
         QStringList conflicts;
         step = push(plan.writes, &conflicts, &result);
         saveState();
         if (step != Step::Ok)
             return finish(step);
-        if (conflicts.isEmpty() || round + 1 == MaxRounds)
+        if (conflicts.isEmpty())
             break;
+        if (round + 1 == MaxRounds) {
+            leftOver = true;
+            break;
+        }
         // Changed on the server meanwhile: fetch those, decide again with the tasks as
         // they are now, write again.
         delta = Delta();
@@ -276,6 +342,13 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
         if (m_cancelled)
             return finish(Step::Cancelled);
     }
+    // Clean: the next sync may skip deciding when nothing changes meanwhile.
+    m_clean =
+        !leftOver && m_error.isEmpty() &&
+        std::none_of(m_state.entries.cbegin(), m_state.entries.cend(), [](const SyncEntry &e) {
+            return e.sid == 0 || e.etag.isEmpty() || e.etag == UnknownEtag;
+        });
+    m_lastTasks = current;
     return finish(Step::Ok);
 }
 
@@ -286,9 +359,7 @@ SyncEngine::Step SyncEngine::ensureCollection()
             const Step step = discover();
             if (step != Step::Ok)
                 return step;
-            m_state.syncToken.clear();
-            m_state.entries.clear();
-            m_state.ignored.clear();
+            resetState();
             m_collectionChecked = false;
         }
         if (m_collectionChecked)
@@ -442,30 +513,9 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
         const auto ig = m_state.ignored.constFind(path);
         return ig != m_state.ignored.constEnd() && *ig == etag;
     };
-
     QSet<QString> listed;
     QStringList needData;
-    if (m_syncCollection) {
-        DavResponse response;
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            response = send(davRequest("REPORT", QUrl(m_state.collection),
-                                       DavXml::syncCollection(m_state.syncToken), "0"));
-            // A token the server no longer knows: list everything.
-            if (response.outcome == DavResponse::Answered && !m_state.syncToken.isEmpty() &&
-                (response.status == 403 || response.status == 409 || response.status == 400 ||
-                 response.status == 412)) {
-                m_state.syncToken.clear();
-                continue;
-            }
-            break;
-        }
-        if (!response.ok())
-            return fail(response);
-        const DavXml::Multistatus ms = DavXml::parseMultistatus(response.body);
-        if (!ms.ok)
-            return fail(QStringLiteral("The server's answer could not be read."));
-        delta->full = m_state.syncToken.isEmpty();
-        delta->token = ms.syncToken;
+    const auto take = [&](const DavXml::Multistatus &ms) {
         for (const DavXml::Resource &r : ms.resources) {
             const QString path = memberPath(r.href);
             if (path.isEmpty())
@@ -482,23 +532,59 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
             else
                 needData << path;
         }
-    } else {
+    };
+    const auto report = [&](const QByteArray &body, const QByteArray &depth,
+                            DavXml::Multistatus *ms) {
         const DavResponse response =
-            send(davRequest("REPORT", QUrl(m_state.collection), DavXml::calendarQuery(false), "1"));
+            send(davRequest("REPORT", QUrl(m_state.collection), body, depth));
+        if (!response.ok())
+            return response;
+        *ms = DavXml::parseMultistatus(response.body);
+        return response;
+    };
+    const Step unreadable = Step::Failed;
+    const QString unreadableText = QStringLiteral("The server's answer could not be read.");
+
+    DavXml::Multistatus ms;
+    if (m_syncCollection && !m_state.syncToken.isEmpty()) {
+        // What changed since the last token, with the data of each change.
+        const DavResponse response =
+            report(DavXml::syncCollection(m_state.syncToken, true), "0", &ms);
+        // A token the server no longer knows: list everything below.
+        if (response.outcome == DavResponse::Answered &&
+            (response.status == 403 || response.status == 409 || response.status == 400 ||
+             response.status == 412)) {
+            m_state.syncToken.clear();
+            m_dirty = true;
+        } else if (!response.ok()) {
+            return fail(response);
+        } else if (!ms.ok) {
+            m_error = unreadableText;
+            return unreadable;
+        } else {
+            delta->token = ms.syncToken;
+            take(ms);
+        }
+    }
+    if (m_state.syncToken.isEmpty()) {
+        delta->full = true;
+        DavResponse response;
+        if (m_syncCollection && !m_state.entries.isEmpty()) {
+            // Tasks are known: their ETags tell what to fetch, and the listing brings a token.
+            response = report(DavXml::syncCollection({}, false), "0", &ms);
+            delta->token = ms.syncToken;
+        } else {
+            // Nothing known yet: everything with its data in one answer, the cheapest listing
+            // a server gives. The token comes with the next sync's listing.
+            response = report(DavXml::calendarQuery(m_state.entries.isEmpty()), "1", &ms);
+        }
         if (!response.ok())
             return fail(response);
-        const DavXml::Multistatus ms = DavXml::parseMultistatus(response.body);
-        if (!ms.ok)
-            return fail(QStringLiteral("The server's answer could not be read."));
-        delta->full = true;
-        for (const DavXml::Resource &r : ms.resources) {
-            const QString path = memberPath(r.href);
-            if (path.isEmpty() || r.status == 404)
-                continue;
-            listed.insert(path);
-            if (!known(path, r.etag))
-                needData << path;
+        if (!ms.ok) {
+            m_error = unreadableText;
+            return unreadable;
         }
+        take(ms);
     }
     const Step step = fetchData(needData, delta);
     if (step != Step::Ok)
@@ -507,8 +593,14 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
         for (const SyncEntry &e : std::as_const(m_state.entries))
             if (!e.etag.isEmpty() && !listed.contains(e.href))
                 delta->removed.insert(e.href);
-        for (auto it = m_state.ignored.begin(); it != m_state.ignored.end();)
-            it = listed.contains(it.key()) ? std::next(it) : m_state.ignored.erase(it);
+        for (auto it = m_state.ignored.begin(); it != m_state.ignored.end();) {
+            if (listed.contains(it.key())) {
+                ++it;
+            } else {
+                it = m_state.ignored.erase(it);
+                m_dirty = true;
+            }
+        }
     }
     return Step::Ok;
 }
@@ -570,7 +662,7 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
         c.sid = record.SID;
         c.expected = record;
         c.fields = fields;
-        c.mask = DifferingFields(FieldsOf(record), fields);
+        c.mask = DifferingFields(fieldsOf(record), fields);
         plan.local.append(c);
         ++result->downloaded;
     };
@@ -592,8 +684,8 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
     QList<SyncEntry> kept;
     kept.reserve(m_state.entries.size());
     QList<SyncEntry> added;
-    for (SyncEntry e : std::as_const(m_state.entries)) {
-        entryPaths.insert(e.href);
+    // Decides one entry; false drops it.
+    const auto decide = [&](SyncEntry &e) -> bool {
         const TaskRecord *local = nullptr;
         if (e.sid != 0) {
             const auto it = localIndex.constFind(e.sid);
@@ -616,18 +708,17 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
         if (e.sid == 0) {
             // Came from the server, not yet taken by the local side (a cut-off sync).
             if (removed && !remote)
-                continue;
+                return false;
             if (remote) {
                 e.base = remote->task.fields;
                 e.etag = remote->etag;
                 e.ical = remote->ical;
             }
             addChange(e);
-            kept.append(e);
-            continue;
+            return true;
         }
 
-        const SyncFields localFields = local ? FieldsOf(*local) : SyncFields();
+        const SyncFields localFields = local ? fieldsOf(*local) : SyncFields();
         const bool localChanged = local && localFields != e.base;
         if (localChanged && e.localModified == 0)
             e.localModified = now;
@@ -636,16 +727,15 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
             if (!local) {
                 if (!pending) {
                     plan.writes.append({Write::Remove, e.uid, {}, e.etag});
-                    kept.append(e);
+                    return true;
                 }
-                continue;
+                return false;
             }
             if (pending)
                 plan.writes.append({Write::Create, e.uid, localFields, {}});
             else if (localChanged)
                 plan.writes.append({Write::Update, e.uid, localFields, e.etag});
-            kept.append(e);
-            continue;
+            return true;
         }
         if (!remote) { // removed on the server
             if (local && (localChanged || pending)) {
@@ -653,7 +743,7 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
                 e.etag.clear();
                 e.base = localFields;
                 plan.writes.append({Write::Create, e.uid, localFields, {}});
-                kept.append(e);
+                return true;
             } else if (local) {
                 LocalChange c;
                 c.kind = LocalChange::Delete;
@@ -662,7 +752,7 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
                 plan.local.append(c);
                 ++result->downloaded;
             }
-            continue;
+            return false;
         }
 
         const SyncFields &remoteFields = remote->task.fields;
@@ -678,20 +768,17 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
             } else {
                 plan.writes.append({Write::Remove, e.uid, {}, e.etag});
             }
-            kept.append(e);
-            continue;
+            return true;
         }
         if (!localChanged) {
             if (remoteChanged)
                 updateChange(*local, remoteFields);
             e.base = remoteFields;
-            kept.append(e);
-            continue;
+            return true;
         }
         if (!remoteChanged) {
             plan.writes.append({Write::Update, e.uid, localFields, e.etag});
-            kept.append(e);
-            continue;
+            return true;
         }
 
         // Changed on both sides: each side's changes where only it changed; where both
@@ -728,7 +815,18 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
         e.base = remoteFields;
         if (merged != remoteFields)
             plan.writes.append({Write::Update, e.uid, merged, e.etag});
-        kept.append(e);
+        return true;
+    };
+    for (const SyncEntry &original : std::as_const(m_state.entries)) {
+        entryPaths.insert(original.href);
+        SyncEntry e = original;
+        if (!decide(e)) {
+            touch(original.uid);
+            continue;
+        }
+        if (!sameEntry(original, e))
+            touch(e.uid);
+        kept.append(std::move(e));
     }
 
     // Resources new to this sync: tasks the local side already holds (matched by their
@@ -738,7 +836,7 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
         if (claimed.contains(it.key()))
             continue;
         const TaskRecord &t = tasks.at(*it);
-        unsynced.insert(matchKey(FieldsOf(t), DayNumberToUtc(t.CreateTime)), *it);
+        unsynced.insert(matchKey(fieldsOf(t), DayNumberToUtc(t.CreateTime)), *it);
     }
     for (auto it = delta.changed.cbegin(); it != delta.changed.cend(); ++it) {
         if (entryPaths.contains(it.key()))
@@ -746,6 +844,7 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
         const Remote &r = *it;
         if (r.task.kind != IcalTask::Task) {
             m_state.ignored.insert(it.key(), r.etag);
+            m_dirty = true;
             continue;
         }
         SyncEntry e;
@@ -762,7 +861,7 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
             claimed.insert(t.SID);
             e.sid = t.SID;
             e.localCreateTime = t.CreateTime;
-            const SyncFields localFields = FieldsOf(t);
+            const SyncFields localFields = fieldsOf(t);
             if (localFields != e.base) {
                 e.localModified = m_changedAt.value(t.SID, now);
                 plan.writes.append({Write::Update, e.uid, localFields, e.etag});
@@ -778,8 +877,10 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
         const TaskRecord &t = tasks.at(i);
         if (t.SID <= 0 || claimed.contains(t.SID) || localIndex.value(t.SID) != i)
             continue;
-        added.append(newEntry(t, FieldsOf(t)));
+        added.append(newEntry(t, fieldsOf(t)));
     }
+    for (const SyncEntry &e : std::as_const(added))
+        touch(e.uid);
     m_state.entries = kept + added;
     return plan;
 }
@@ -797,6 +898,7 @@ void SyncEngine::afterApply(const ApplyResult &applied)
             continue;
         e.sid = *it;
         e.localCreateTime = createTimes.value(e.sid, UtcToDayNumber(e.created));
+        touch(e.uid);
     }
 }
 
@@ -848,6 +950,7 @@ SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, R
         } else if (w.kind == Write::Remove) {
             if (response.ok() || response.status == 404) {
                 gone.insert(e.uid);
+                touch(e.uid);
                 ++result->uploaded;
             } else {
                 m_error = response.failureText();
@@ -856,6 +959,7 @@ SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, R
             e.base = w.fields;
             e.ical = request.body;
             e.etag = response.etag.isEmpty() ? UnknownEtag : response.etag;
+            touch(e.uid);
             ++result->uploaded;
         } else {
             // The server refuses this one resource: the others still go; it is tried again

@@ -111,6 +111,9 @@ private:
     Plan reconcile(const QList<TaskRecord> &tasks, const Delta &delta, Result *result);
     void afterApply(const ApplyResult &applied);
     void saveState();
+    void touch(const QByteArray &uid);
+    void resetState();
+    const SyncFields &fieldsOf(const TaskRecord &record);
 
     DavResponse send(DavRequest request);
     QUrl urlOf(const QString &path) const;
@@ -130,4 +133,8 @@ private:
     QString m_error;
     QList<Collection> m_choices;
     QHash<qint32, qint64> m_changedAt;
+    bool m_dirty = false; // the state differs from its files
+    bool m_clean = false; // the last sync left nothing undone
+    QList<TaskRecord> m_lastTasks;
+    QHash<qint32, std::pair<TaskRecord, SyncFields>> m_fields;
 };

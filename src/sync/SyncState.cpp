@@ -7,9 +7,72 @@
 
 namespace {
 constexpr char Magic[] = "KARVEL-SYNC-STATE";
+constexpr char ChangesMagic[] = "KARVEL-SYNC-CHANGES";
 constexpr quint32 Version = 1;
 // Far more than any real state; a larger count is a damaged file, not a reason to allocate.
 constexpr quint32 MaxEntries = 10'000'000;
+constexpr qsizetype MinRewrite = 256;
+
+void writeMagic(QDataStream &out, const char *magic, int size)
+{
+    out.writeRawData(magic, size);
+}
+
+bool readMagic(QDataStream &in, const char *magic, int size)
+{
+    QByteArray found(size, '\0');
+    return in.readRawData(found.data(), size) == size && found == QByteArray(magic, size);
+}
+
+void writeEntry(QDataStream &out, const SyncEntry &e)
+{
+    out << e.sid << e.localCreateTime << e.uid << e.href << e.etag;
+    out << e.base.title << e.base.content << e.base.alarm << e.base.alarmTime << e.base.doneTime;
+    out << e.created << e.ical << e.localModified;
+}
+
+void readEntry(QDataStream &in, SyncEntry *e)
+{
+    in >> e->sid >> e->localCreateTime >> e->uid >> e->href >> e->etag;
+    in >> e->base.title >> e->base.content >> e->base.alarm >> e->base.alarmTime >>
+        e->base.doneTime;
+    in >> e->created >> e->ical >> e->localModified;
+}
+
+void writeHeader(QDataStream &out, const SyncState &s)
+{
+    out << s.server << s.user << s.collection << s.syncToken;
+    out << quint32(s.ignored.size());
+    for (auto it = s.ignored.cbegin(); it != s.ignored.cend(); ++it)
+        out << it.key() << it.value();
+}
+
+bool readHeader(QDataStream &in, SyncState *s)
+{
+    quint32 count = 0;
+    in >> s->server >> s->user >> s->collection >> s->syncToken >> count;
+    if (in.status() != QDataStream::Ok || count > MaxEntries)
+        return false;
+    s->ignored.clear();
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString href;
+        QByteArray etag;
+        in >> href >> etag;
+        s->ignored.insert(href, etag);
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+QByteArray readFile(const QString &path, bool *exists)
+{
+    QFile file(path);
+    *exists = file.exists();
+    if (!*exists || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return file.error() == QFileDevice::NoError ? bytes : QByteArray();
+}
+
 } // namespace
 
 QByteArray SyncState::serialize() const
@@ -17,18 +80,12 @@ QByteArray SyncState::serialize() const
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
-    out.writeRawData(Magic, sizeof Magic);
-    out << Version << server << user << collection << syncToken;
+    writeMagic(out, Magic, sizeof Magic);
+    out << Version << m_generation;
+    writeHeader(out, *this);
     out << quint32(entries.size());
-    for (const SyncEntry &e : entries) {
-        out << e.sid << e.localCreateTime << e.uid << e.href << e.etag;
-        out << e.base.title << e.base.content << e.base.alarm << e.base.alarmTime
-            << e.base.doneTime;
-        out << e.created << e.ical << e.localModified;
-    }
-    out << quint32(ignored.size());
-    for (auto it = ignored.cbegin(); it != ignored.cend(); ++it)
-        out << it.key() << it.value();
+    for (const SyncEntry &e : entries)
+        writeEntry(out, e);
     return bytes;
 }
 
@@ -36,34 +93,21 @@ bool SyncState::deserialize(const QByteArray &bytes)
 {
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_6_4);
-    char magic[sizeof Magic] = {};
-    if (in.readRawData(magic, sizeof magic) != int(sizeof magic) ||
-        QByteArray(magic, sizeof magic) != QByteArray(Magic, sizeof Magic))
-        return false;
     quint32 version = 0;
-    in >> version;
-    if (version != Version)
-        return false;
     SyncState s;
-    quint32 count = 0;
-    in >> s.server >> s.user >> s.collection >> s.syncToken >> count;
-    if (in.status() != QDataStream::Ok || count > MaxEntries)
+    if (!readMagic(in, Magic, sizeof Magic))
         return false;
-    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        SyncEntry e;
-        in >> e.sid >> e.localCreateTime >> e.uid >> e.href >> e.etag;
-        in >> e.base.title >> e.base.content >> e.base.alarm >> e.base.alarmTime >> e.base.doneTime;
-        in >> e.created >> e.ical >> e.localModified;
-        s.entries.append(std::move(e));
-    }
+    in >> version >> s.m_generation;
+    if (version != Version || !readHeader(in, &s))
+        return false;
+    quint32 count = 0;
     in >> count;
     if (in.status() != QDataStream::Ok || count > MaxEntries)
         return false;
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        QString href;
-        QByteArray etag;
-        in >> href >> etag;
-        s.ignored.insert(href, etag);
+        SyncEntry e;
+        readEntry(in, &e);
+        s.entries.append(std::move(e));
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return false;
@@ -71,23 +115,114 @@ bool SyncState::deserialize(const QByteArray &bytes)
     return true;
 }
 
+QByteArray SyncState::serializeChanges() const
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    writeMagic(out, ChangesMagic, sizeof ChangesMagic);
+    out << Version << m_generation;
+    writeHeader(out, *this);
+    QSet<QByteArray> removed = m_touched;
+    QList<const SyncEntry *> changed;
+    for (const SyncEntry &e : entries) {
+        if (removed.remove(e.uid))
+            changed.append(&e);
+    }
+    out << quint32(changed.size());
+    for (const SyncEntry *e : std::as_const(changed))
+        writeEntry(out, *e);
+    out << quint32(removed.size());
+    for (const QByteArray &uid : std::as_const(removed))
+        out << uid;
+    return bytes;
+}
+
+bool SyncState::applyChanges(const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 version = 0;
+    quint64 generation = 0;
+    if (!readMagic(in, ChangesMagic, sizeof ChangesMagic))
+        return false;
+    in >> version >> generation;
+    if (in.status() != QDataStream::Ok || version != Version)
+        return false;
+    // Changes made against another generation of the first file are already in it.
+    if (generation != m_generation)
+        return true;
+    SyncState header;
+    if (!readHeader(in, &header))
+        return false;
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count > MaxEntries)
+        return false;
+    QHash<QByteArray, qsizetype> index;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        index.insert(entries.at(i).uid, i);
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        SyncEntry e;
+        readEntry(in, &e);
+        m_touched.insert(e.uid);
+        const auto it = index.constFind(e.uid);
+        if (it != index.constEnd()) {
+            entries[*it] = std::move(e);
+        } else {
+            index.insert(e.uid, entries.size());
+            entries.append(std::move(e));
+        }
+    }
+    in >> count;
+    if (in.status() != QDataStream::Ok || count > MaxEntries)
+        return false;
+    QSet<QByteArray> removed;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QByteArray uid;
+        in >> uid;
+        removed.insert(uid);
+        m_touched.insert(uid);
+    }
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return false;
+    entries.removeIf([&](const SyncEntry &e) { return removed.contains(e.uid); });
+    server = header.server;
+    user = header.user;
+    collection = header.collection;
+    syncToken = header.syncToken;
+    ignored = header.ignored;
+    return true;
+}
+
 SyncState::Load SyncState::load(const QString &path)
 {
     *this = SyncState();
-    QFile file(path);
-    if (!file.exists())
+    bool exists = false;
+    const QByteArray whole = readFile(path, &exists);
+    if (!exists)
         return Load::Missing;
-    if (!file.open(QIODevice::ReadOnly))
-        return Load::Unreadable;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || !deserialize(bytes)) {
+    bool changesExist = false;
+    const QByteArray changes = readFile(changesPath(path), &changesExist);
+    if (!deserialize(whole) || (changesExist && !applyChanges(changes))) {
         *this = SyncState();
         return Load::Unreadable;
     }
+    m_wholeWritten = true;
     return Load::Loaded;
 }
 
-QString SyncState::save(const QString &path) const
+QString SyncState::save(const QString &path)
 {
-    return AtomicFile::tryWrite(path, serialize());
+    if (!m_wholeWritten || m_touched.size() > std::max(MinRewrite, entries.size() / 8)) {
+        ++m_generation;
+        QString failure = AtomicFile::tryWrite(path, serialize());
+        if (!failure.isEmpty()) {
+            --m_generation;
+            return failure;
+        }
+        m_wholeWritten = true;
+        m_touched.clear();
+    }
+    return AtomicFile::tryWrite(changesPath(path), serializeChanges());
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // What the sync remembers about one task between runs.
@@ -22,9 +23,13 @@ struct SyncEntry {
     friend bool operator==(const SyncEntry &, const SyncEntry &) = default;
 };
 
-// The sync state file "sync-state" beside the task file: which server and collection it
-// belongs to, the collection's sync token and one entry per synced task. Binary, versioned,
-// always written whole through AtomicFile.
+// The sync state: which server and collection it belongs to, the collection's sync token and
+// one entry per synced task. Kept in two files beside the task file, both binary, versioned
+// and always written whole through AtomicFile: "sync-state" holds every entry as of its last
+// full write, "sync-state.changes" the entries changed since then and the current token. A
+// sync that changes a few tasks rewrites only the small second file; when it has grown to an
+// eighth of the entries, the first is written anew. A generation number ties the two, so a
+// cut between the two writes never mixes an old second file into a new first one.
 struct SyncState {
     QString server; // the Server setting the state was made for
     QString user;
@@ -35,14 +40,28 @@ struct SyncState {
     // are not fetched again.
     QHash<QString, QByteArray> ignored;
 
-    enum class Load { Missing, Loaded, Unreadable };
-    // Replaces this state with the file's; an unreadable file leaves an empty state.
-    Load load(const QString &path);
-    // Writes the file; returns the failure's text, or an empty text.
-    QString save(const QString &path) const;
+    // Marks the entry with that UID (present or removed) as changed since the last full write.
+    void touch(const QByteArray &uid) { m_touched.insert(uid); }
+    // The next save writes the first file whole (after a change of collection, say).
+    void touchAll() { m_wholeWritten = false; }
 
+    enum class Load { Missing, Loaded, Unreadable };
+    // Replaces this state with the files'; an unreadable file leaves an empty state.
+    Load load(const QString &path);
+    // Writes the files; returns the failure's text, or an empty text.
+    QString save(const QString &path);
+
+    // The whole state in the format of the first file.
     QByteArray serialize() const;
     bool deserialize(const QByteArray &bytes);
 
-    friend bool operator==(const SyncState &, const SyncState &) = default;
+    static QString changesPath(const QString &path) { return path + QStringLiteral(".changes"); }
+
+private:
+    QByteArray serializeChanges() const;
+    bool applyChanges(const QByteArray &bytes);
+
+    quint64 m_generation = 0;
+    bool m_wholeWritten = false; // the first file holds this state's generation
+    QSet<QByteArray> m_touched;
 };

@@ -134,6 +134,11 @@ int RadicaleServer::request(const QByteArray &method, const QUrl &url, const QBy
     return status;
 }
 
+QString RadicaleServer::storageFolder(const QUrl &collection) const
+{
+    return m_dir->filePath(QStringLiteral("collections/collection-root") + collection.path());
+}
+
 QMap<QString, QByteArray> RadicaleServer::resources(const QUrl &collection)
 {
     const QByteArray query =

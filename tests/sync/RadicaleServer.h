@@ -44,6 +44,9 @@ public:
                 QByteArray *answer = nullptr, QByteArray *etag = nullptr,
                 const QString &user = QStringLiteral("alice"));
 
+    // The folder on disk that holds a collection's resources (one .ics file each).
+    QString storageFolder(const QUrl &collection) const;
+
     // Every resource of a collection: path -> iCalendar text.
     QMap<QString, QByteArray> resources(const QUrl &collection);
 

@@ -158,29 +158,21 @@ void SyncEngineTest::firstUpload_thenNothingChangedIsOneRequest()
     QCOMPARE(summaries, (QStringList{"Armed", "Commented", "Done", "Plain"}));
     QVERIFY(QFile::exists(a->statePath));
 
-    // Nothing changed: one sync-collection request, nothing written, state untouched.
+    // Nothing changed: one request (a listing that brings the sync token), nothing applied.
     const int requests = a->engine->requestCount();
-    const QByteArray state = [&] {
-        QFile f(a->statePath);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
     SYNC_OK(*a);
     QCOMPARE(a->engine->requestCount() - requests, 1);
     QCOMPARE(a->host.applyCalls, 0);
 
-    // After a restart: the collection is checked once more, then the same single request.
+    // After a restart: the collection is checked once more, then one sync-collection request.
     a->restart();
     SYNC_OK(*a);
     QCOMPARE(a->engine->requestCount(), 2);
     QCOMPARE(a->host.tasks, before);
-    QFile f(a->statePath);
-    QVERIFY(f.open(QIODevice::ReadOnly));
     SyncState reread;
-    QVERIFY(reread.deserialize(f.readAll()));
-    SyncState original;
-    QVERIFY(original.deserialize(state));
+    QCOMPARE(reread.load(a->statePath), SyncState::Load::Loaded);
     QCOMPARE(reread.entries.size(), 4);
-    QCOMPARE(reread.syncToken.isEmpty(), false);
+    QVERIFY(!reread.syncToken.isEmpty());
 }
 
 void SyncEngineTest::twoStores_convergeAfterChangesOnBothSides_data()
