@@ -32,6 +32,7 @@ KARVEL_PACKAGES=(
     libical-dev
     radicale
     python3-caldav
+    qtkeychain-qt6-dev
 )
 
 karvel_install_deps() {

@@ -206,6 +206,9 @@ DavResponse DavClient::sendOnce(const DavRequest &request, const QUrl &url, bool
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
+    // The loop also ends when the thread is told to quit: the request ends with it.
+    if (!reply->isFinished())
+        reply->abort();
     total.stop();
     if (!tooLarge && reply->isOpen())
         body += reply->readAll();

@@ -4,6 +4,7 @@
 #include "sync/SyncHost.h"
 
 #include <QList>
+#include <QThread>
 
 #include <algorithm>
 
@@ -15,6 +16,7 @@ public:
     QList<TaskRecord> tasks;
     qint32 maxSid = 0;
     int applyCalls = 0;
+    QThread *applyThread = nullptr; // the thread of the last applyTaskChanges
     std::function<void(qint32)> changed;
 
     QList<TaskRecord> syncTasks() const override { return tasks; }
@@ -22,6 +24,7 @@ public:
     QList<qint32> applyTaskChanges(const QList<TaskChange> &changes) override
     {
         ++applyCalls;
+        applyThread = QThread::currentThread();
         QList<qint32> sids;
         for (const TaskChange &c : changes) {
             switch (c.op) {

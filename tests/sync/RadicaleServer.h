@@ -29,6 +29,7 @@ public:
     // survives a stop and a start.
     bool start(quint16 port = 0);
     void stop();
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
     quint16 port() const { return m_port; }
 
     // http://127.0.0.1:<port>/
