@@ -273,6 +273,8 @@ struct TaskFile::Impl {
     std::vector<pugi::xml_node> items;
     // The size of the last document read or written, to reserve room for the next save.
     qsizetype savedSize = 0;
+    int batchDepth = 0;
+    bool savePending = false;
 
     pugi::xml_node root() const { return doc.document_element(); }
 
@@ -421,10 +423,26 @@ void TaskFile::RemoveItem(int position)
 
 void TaskFile::SaveTaskFile()
 {
+    if (d->batchDepth > 0) {
+        d->savePending = true;
+        return;
+    }
+    d->savePending = false;
     const QByteArray bytes = serialize(d->doc, d->savedSize + d->savedSize / 8 + 256);
     // The per-user data folder appears with the first save.
     AtomicFile::write(d->path, bytes, AtomicFile::MissingFolder::CreatePrivate);
     d->savedSize = bytes.size();
+}
+
+void TaskFile::beginBatch()
+{
+    ++d->batchDepth;
+}
+
+void TaskFile::endBatch()
+{
+    if (d->batchDepth > 0 && --d->batchDepth == 0 && d->savePending)
+        SaveTaskFile();
 }
 
 QString TaskFile::path() const

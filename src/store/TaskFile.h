@@ -48,6 +48,11 @@ public:
     // its own (a CR in a text is written as a character reference, so it reads back as CR);
     // a missing folder is created (mode 0700) first.
     void SaveTaskFile();
+    // Saves asked for between beginBatch() and endBatch() wait for endBatch(), which writes
+    // the file once if any was asked for: many changes at once (a sync) are one save, not one
+    // each. Batches nest.
+    void beginBatch();
+    void endBatch();
 
     QString path() const;
 

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void findItemIndex_findsFirstAndFollowsChanges();
     void failedWrite_keepsOldFileWhole();
     void missingFolder_isMadeOnSave_fileInItsPlaceFails();
+    void batch_savesOnceAtItsEnd();
 
 private:
     QString writeFixture(const QByteArray &content);
@@ -596,6 +597,36 @@ void TaskFileTest::missingFolder_isMadeOnSave_fileInItsPlaceFails()
     TaskFile other;
     other.OpenTaskFile(blocked);
     QVERIFY_THROWS_EXCEPTION(Failure, other.SaveTaskFile());
+}
+
+void TaskFileTest::batch_savesOnceAtItsEnd()
+{
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    TaskRecord r;
+    r.CreateTime = 45351.5;
+    file.beginBatch();
+    file.beginBatch();
+    for (qint32 sid = 1; sid <= 3; ++sid) {
+        r.SID = sid;
+        file.WriteItem(file.AppendItem(), r);
+    }
+    file.endBatch();
+    QVERIFY(!QFile::exists(m_path)); // the outer batch is still open
+    file.RemoveItem(0);
+    file.SaveTaskFile();
+    QVERIFY(!QFile::exists(m_path));
+    file.endBatch();
+    TaskFile reopened;
+    reopened.OpenTaskFile(m_path);
+    QCOMPARE(reopened.ItemCount(), 2);
+    QCOMPARE(reopened.ReadItem(0).SID, 2);
+
+    // A batch without a save asked for writes nothing.
+    const QByteArray before = readAll(m_path);
+    file.beginBatch();
+    file.endBatch();
+    QCOMPARE(readAll(m_path), before);
 }
 
 QTEST_GUILESS_MAIN(TaskFileTest)
