@@ -60,7 +60,9 @@ DavClient::DavClient(const QUrl &server, const QString &user, const QString &pas
                      const DavLimits &limits)
     : m_server(server), m_limits(limits)
 {
-    m_authorization = "Basic " + (user.toUtf8() + ':' + password.toUtf8()).toBase64();
+    // No user and no password: a server that asks for neither.
+    if (!user.isEmpty() || !password.isEmpty())
+        m_authorization = "Basic " + (user.toUtf8() + ':' + password.toUtf8()).toBase64();
     // Nothing is kept between runs, and nothing is cached: every answer comes from the server.
     m_nam.setCache(nullptr);
     m_nam.setCookieJar(nullptr);
@@ -168,7 +170,7 @@ DavResponse DavClient::sendOnce(const DavRequest &request, const QUrl &url, bool
         req.setRawHeader("If-Match", request.ifMatch);
     if (request.ifNoneMatchAny)
         req.setRawHeader("If-None-Match", "*");
-    if (withCredentials)
+    if (withCredentials && !m_authorization.isEmpty())
         req.setRawHeader("Authorization", m_authorization);
 
     const qint64 limit = request.maxBytes > 0 ? request.maxBytes : m_limits.maxBytes;
