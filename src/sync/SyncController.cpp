@@ -19,6 +19,7 @@ namespace {
 // Changes applied per turn of the UI's event loop: a first sync of thousands of tasks keeps
 // the window answering.
 constexpr qsizetype ApplyChunk = 500;
+constexpr int EditingRecheckMs = 250;
 
 bool sameConfig(const SyncEngine::Config &a, const SyncEngine::Config &b)
 {
@@ -33,7 +34,8 @@ QString inWords(int ms)
 {
     const int seconds = (ms + 999) / 1000;
     if (seconds < 60)
-        return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+        return seconds == 1 ? QStringLiteral("1 second")
+                            : QStringLiteral("%1 seconds").arg(seconds);
     const int minutes = (seconds + 59) / 60;
     return minutes == 1 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(minutes);
 }
@@ -346,6 +348,11 @@ void SyncController::applyOnUi(const QList<LocalChange> &changes, quint64 cycle,
     *step = [self, job, step, cycle] {
         if (!self || cycle != self->m_cycle || !self->m_running)
             return;
+        if (self->m_host.userIsEditing()) {
+            // Checked again a little later; nothing else waits on it but the sync itself.
+            QTimer::singleShot(EditingRecheckMs, self, [step] { (*step)(); });
+            return;
+        }
         const QList<LocalChange> chunk = job->changes.mid(job->next, ApplyChunk);
         job->next += chunk.size();
         self->m_applying = true;
@@ -409,7 +416,7 @@ void SyncController::cycleFinished(quint64 cycle, const SyncEngine::Result &resu
         const int delay = int(
             std::min<qint64>(qint64(firstBackoffMs) << std::min(m_failures - 1, 16), maxBackoffMs));
         setStatus(join(join(lastSyncText(), result.message),
-                       QStringLiteral("Trying again in %1.").arg(inWords(delay))));
+                       QStringLiteral("Next try in %1.").arg(inWords(delay))));
         schedule(delay);
         break;
     }

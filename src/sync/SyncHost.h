@@ -33,7 +33,13 @@ public:
     // task file at least once at the end. Returns the SIDs given to the added tasks, in order.
     virtual QList<qint32> applyTaskChanges(const QList<TaskChange> &changes) = 0;
 
-    // The host calls `handler` with the SID after every change it makes to a task outside
-    // applyTaskChanges (new, modify, done, restore, delete, a reminder's answer).
+    // True while the user has a dialog of the window open (the item editor, a reminder, a
+    // question): the sync's changes wait until it is closed, so that an editor never writes
+    // back a copy of a task the sync changed or deleted meanwhile.
+    virtual bool userIsEditing() const = 0;
+
+    // The host calls `handler` with the SID after every change it makes to a task (new,
+    // modify, done, restore, delete, a reminder's answer); the sync ignores the calls made
+    // while it applies its own changes.
     virtual void setTaskChangedHandler(std::function<void(qint32 sid)> handler) = 0;
 };

@@ -59,6 +59,9 @@ public:
         return sids;
     }
 
+    bool userIsEditing() const override { return editing; }
+    bool editing = false;
+
     void setTaskChangedHandler(std::function<void(qint32)> handler) override
     {
         changed = std::move(handler);

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void syncOff_createsNothing();
     void start_syncsOnItsOwnThreadAndAppliesOnTheUiThread();
     void localChanges_areCoalescedIntoOneSync();
+    void openDialog_holdsTheServersChangesBackUntilClosed();
     void wrongPassword_saysSoAndDoesNotRetryOnItsOwn();
     void serverDown_backsOffThenRecovers();
     void noSecretStore_keepsThePasswordForTheSession();
@@ -151,6 +152,37 @@ void SyncControllerTest::localChanges_areCoalescedIntoOneSync()
     QCOMPARE(m_server->resources(m_list).size(), 2);
 }
 
+void SyncControllerTest::openDialog_holdsTheServersChangesBackUntilClosed()
+{
+    writeSettings("[Sync]\nServer=" + m_list.toEncoded() + "\nUser=alice\n");
+    m_secrets.secrets.insert(QStringLiteral("alice@") + m_list.toString(),
+                             RadicaleServer::password());
+    m_host.add("Being edited");
+    auto c = controller();
+    QSignalSpy finished(c.get(), &SyncController::finished);
+    c->start();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20'000);
+
+    // Changed elsewhere while the user has the item editor open here.
+    const QString path = m_server->resources(m_list).firstKey();
+    QUrl url = m_list;
+    url.setPath(path);
+    QByteArray text;
+    QCOMPARE(m_server->request("GET", url, {}, {}, &text), 200);
+    QCOMPARE(
+        m_server->request("PUT", url, text.replace("SUMMARY:Being edited", "SUMMARY:Renamed")) /
+            100,
+        2);
+    m_host.editing = true;
+    c->syncNow();
+    QTest::qWait(800);
+    QVERIFY(c->running());
+    QCOMPARE(m_host.tasks.first().Title, QByteArray("Being edited"));
+    m_host.editing = false;
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20'000);
+    QCOMPARE(m_host.tasks.first().Title, QByteArray("Renamed"));
+}
+
 void SyncControllerTest::wrongPassword_saysSoAndDoesNotRetryOnItsOwn()
 {
     writeSettings("[Sync]\nServer=" + m_list.toEncoded() + "\nUser=alice\n");
@@ -188,8 +220,7 @@ void SyncControllerTest::serverDown_backsOffThenRecovers()
     QSignalSpy finished(c.get(), &SyncController::finished);
     c->start();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20'000);
-    QCOMPARE(c->statusText(),
-             QStringLiteral("Could not reach the server. Trying again in 1 second."));
+    QCOMPARE(c->statusText(), QStringLiteral("Could not reach the server. Next try in 1 second."));
     // 100, 200, 400, 800 ms: a handful of tries in 1.6 s, not a storm.
     QTest::qWait(1600);
     QVERIFY2(finished.size() >= 3 && finished.size() <= 6,
