@@ -4,6 +4,7 @@
 #include "main_window/TaskListView.h"
 #include "options/OptionsHost.h"
 #include "store/TaskFile.h"
+#include "sync/SyncHost.h"
 
 #include <QColor>
 #include <QStringList>
@@ -24,6 +25,7 @@ class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
 class RunValueStore;
+class SecretStore;
 class SizingBevel;
 class SoundPlayer;
 class TfrmAbout;
@@ -37,6 +39,8 @@ struct MainServices {
     RunValueStore *runValues = nullptr;
     // Desktop notifications for reminders whose dialog cannot be seen; none when null.
     Notifier *notifier = nullptr;
+    // The desktop's store of passwords, for the sync; without one the sync is not offered.
+    SecretStore *secrets = nullptr;
     // Whether the desktop has a notification area to hold the tray icon.
     std::function<bool()> trayAvailable;
     // Whether a window can place itself, learn its place and stay on top (not on native
@@ -53,7 +57,7 @@ QColor ColorFromRef(int ref);
 // The main window: bar, the Todo and Done lists with their commands and menus, reminders,
 // tray icon, settings and export. Its controls are private; they carry object names, by which
 // tests find them.
-class TfrmMain : public QWidget, public OptionsHost {
+class TfrmMain : public QWidget, public OptionsHost, public SyncHost {
     Q_OBJECT
 public:
     // Builds the window, hidden; FormCreate() then fills it.
@@ -127,6 +131,12 @@ public:
     bool keepBar() const override { return m_keepBar; }
     void setKeepBar(bool keep) override { m_keepBar = keep; }
 
+    // --- sync (SyncHost) ---
+    QList<TaskRecord> syncTasks() const override;
+    QList<qint32> applyTaskChanges(const QList<TaskChange> &changes) override;
+    bool userIsEditing() const override;
+    void setTaskChangedHandler(std::function<void(qint32 sid)> handler) override;
+
 Q_SIGNALS:
     // The user confirmed the quit question; the tray icon is already gone.
     void quitConfirmed();
@@ -191,6 +201,7 @@ private:
     void dragBy(QPoint offset);
     void startMove();
     QString askExportFileName();
+    void taskChanged(qint32 sid);
 
     MainServices m_services;
     TaskFile m_taskFile;
@@ -228,6 +239,8 @@ private:
     qint32 m_reminderDialogSid = 0;
 
     QString m_lastExportFileName;
+    // Told of every change to a task (the sync, when it is on).
+    std::function<void(qint32 sid)> m_taskChanged;
 
     // Controls, by their object names.
     SizingBevel *Panel2 = nullptr;

@@ -10,6 +10,7 @@ void TfrmMain::AddTask(const TaskRecord &record)
 {
     m_taskFile.WriteItem(m_taskFile.AppendItem(), record);
     PutTaskNode(record);
+    taskChanged(record.SID);
 }
 
 void TfrmMain::UpdateTask(const TaskRecord &record)
@@ -19,6 +20,7 @@ void TfrmMain::UpdateTask(const TaskRecord &record)
         return;
     PutTaskNode(record);
     m_taskFile.WriteItem(m_taskFile.ItemAt(position), record);
+    taskChanged(record.SID);
 }
 
 void TfrmMain::MarkDone(qint32 sid)
@@ -34,6 +36,7 @@ void TfrmMain::MarkDone(qint32 sid)
     const int position = m_taskFile.FindItemIndex(sid);
     if (position >= 0)
         m_taskFile.WriteItem(m_taskFile.ItemAt(position), moved->record());
+    taskChanged(sid);
 }
 
 void TfrmMain::RestoreTask(qint32 sid)
@@ -48,6 +51,7 @@ void TfrmMain::RestoreTask(qint32 sid)
     const int position = m_taskFile.FindItemIndex(sid);
     if (position >= 0)
         m_taskFile.WriteItem(m_taskFile.ItemAt(position), moved->record());
+    taskChanged(sid);
 }
 
 void TfrmMain::DeleteTask(TaskListView *list, qint32 sid)
@@ -58,6 +62,7 @@ void TfrmMain::DeleteTask(TaskListView *list, qint32 sid)
     if (TaskNode *node = list->firstNode(sid))
         list->removeNode(node);
     m_taskFile.SaveTaskFile();
+    taskChanged(sid);
 }
 
 void TfrmMain::spAddClick()
