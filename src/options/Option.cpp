@@ -1,5 +1,7 @@
 #include "options/Option.h"
 
+#include "options/SyncPage.h"
+
 #include "about/CenterOnScreen.h"
 #include "messages/Errors.h"
 #include "platform/AppPaths.h"
@@ -100,6 +102,10 @@ TfrmOption::TfrmOption(OptionsHost &host, RunValueStore &runValues, SoundPlayer 
     spTest = speedButton(GroupBox1, "spTest", QStringLiteral("T"), QStringLiteral("Test the sound"),
                          232);
 
+    TabSheetSync = new SyncPage;
+    TabSheetSync->setObjectName(QStringLiteral("TabSheetSync"));
+    PageControl1->addTab(TabSheetSync, QStringLiteral("Sync"));
+
     mOk = pushButton(this, "mOk", QStringLiteral("&Ok"), 144);
     bCancel = pushButton(this, "bCancel", QStringLiteral("&Cancel"), 224);
 
@@ -125,6 +131,11 @@ void TfrmOption::showEvent(QShowEvent *event)
         FormShow();
 }
 
+void TfrmOption::attachSync(SyncController *sync)
+{
+    TabSheetSync->attach(sync);
+}
+
 void TfrmOption::FormShow()
 {
     CenterOnScreen(this);
@@ -148,6 +159,7 @@ void TfrmOption::FormShow()
     const bool load = Ascii::toUpper(path) == Ascii::toUpper(AppPaths::executablePath());
     cbLoad->setChecked(load);
     cbMin->setChecked(load && Ascii::toUpper(args) == QLatin1String("MIN"));
+    TabSheetSync->load();
 }
 
 void TfrmOption::cbMinClick()
@@ -196,6 +208,7 @@ void TfrmOption::mOkClick()
         ShowInfo(QStringLiteral("Error of write of the register!"));
         break;
     }
+    TabSheetSync->apply();
     accept();
 }
 

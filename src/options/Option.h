@@ -13,8 +13,11 @@ class QTabWidget;
 class QToolButton;
 class RunValueStore;
 class SoundPlayer;
+class SyncController;
+class SyncPage;
 
-// The options dialog: reminder options, always-on-top, keep-bar and start at logon. Made once
+// The options dialog: reminder options, always-on-top, keep-bar, start at logon and the sync
+// with a CalDAV server. Made once
 // and shown modally again and again; every showing reloads the controls from the host and the
 // Run value, and only "&Ok" changes anything.
 class TfrmOption : public QDialog {
@@ -23,9 +26,12 @@ public:
     TfrmOption(OptionsHost &host, RunValueStore &runValues, SoundPlayer &sound,
                QWidget *parent = nullptr);
 
+    // The sync the "Sync" page shows and sets; without one the page's controls are disabled.
+    void attachSync(SyncController *sync);
+
     // Runs at every showing: centres the dialog, copies the host's settings into the controls
     // and derives "Load" and "Minimize" from the Run value ("Error of reading of the register"
-    // when it cannot be read; both boxes then stay unchecked).
+    // when it cannot be read; both boxes then stay unchecked); fills the Sync page.
     void FormShow();
     // Checking "Minimize at startup" checks "Load Karvel at startup" too.
     void cbMinClick();
@@ -34,7 +40,8 @@ public:
     // Plays the edit box's sound file once, whatever "Play sound" says.
     void SpeedButton2Click();
     // Copies the controls to the host, saves the settings (a Failure there stops everything
-    // after it), re-applies the roll state, writes or deletes the Run value, then closes.
+    // after it), re-applies the roll state, writes or deletes the Run value, hands the Sync
+    // page's values to the sync, then closes.
     void mOkClick();
     // Closes without copying, saving or writing anything.
     void bCancelClick();
@@ -64,4 +71,5 @@ private:
     QPushButton *mOk;
     QPushButton *bCancel;
     QFileDialog *od;
+    SyncPage *TabSheetSync;
 };

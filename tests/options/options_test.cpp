@@ -145,6 +145,7 @@ private Q_SLOTS:
         const auto *pages = child<QTabWidget>("PageControl1");
         QCOMPARE(pages->tabText(0), QStringLiteral("General"));
         QCOMPARE(pages->tabText(1), QStringLiteral("Reminder"));
+        QCOMPARE(pages->tabText(2), QStringLiteral("Sync"));
         QCOMPARE(pages->currentIndex(), 0);
         QCOMPARE(child<QGroupBox>("GroupBox1")->title(), QStringLiteral(" Notification "));
         QCOMPARE(child<QGroupBox>("GroupBox2")->title(), QString());

@@ -139,14 +139,14 @@ QString RadicaleServer::storageFolder(const QUrl &collection) const
     return m_dir->filePath(QStringLiteral("collections/collection-root") + collection.path());
 }
 
-QMap<QString, QByteArray> RadicaleServer::resources(const QUrl &collection)
+QMap<QString, QByteArray> RadicaleServer::resources(const QUrl &collection, const QString &user)
 {
     const QByteArray query =
         "<?xml version=\"1.0\"?><c:calendar-query xmlns:d=\"DAV:\" "
         "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:prop><c:calendar-data/></d:prop>"
         "<c:filter><c:comp-filter name=\"VCALENDAR\"/></c:filter></c:calendar-query>";
     QByteArray answer;
-    request("REPORT", collection, query, {{"Depth", "1"}}, &answer);
+    request("REPORT", collection, query, {{"Depth", "1"}}, &answer, nullptr, user);
     QMap<QString, QByteArray> out;
     QXmlStreamReader xml(answer);
     QString href;

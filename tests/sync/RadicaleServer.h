@@ -49,7 +49,8 @@ public:
     QString storageFolder(const QUrl &collection) const;
 
     // Every resource of a collection: path -> iCalendar text.
-    QMap<QString, QByteArray> resources(const QUrl &collection);
+    QMap<QString, QByteArray> resources(const QUrl &collection,
+                                        const QString &user = QStringLiteral("alice"));
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -1,0 +1,141 @@
+#include "options/SyncPage.h"
+
+#include "sync/SyncController.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+template <typename W> W *place(W *widget, const char *name, int x, int y, int w, int h)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QLabel *caption(QWidget *parent, const char *name, const QString &text, int x, int y, int w)
+{
+    return place(new QLabel(text, parent), name, x, y, w, 17);
+}
+
+constexpr int FieldX = 72;
+constexpr int FieldWidth = 201;
+// The page is 150 pixels high: four rows of fields, then four lines of status.
+constexpr int StatusTop = 96;
+constexpr int StatusHeight = 54;
+
+} // namespace
+
+SyncPage::SyncPage(QWidget *parent) : QWidget(parent)
+{
+    lServer = caption(this, "lServer", QStringLiteral("Server:"), 8, 6, 62);
+    eServer = place(new QLineEdit(this), "eServer", FieldX, 4, FieldWidth, 21);
+    eServer->setPlaceholderText(QStringLiteral("https://"));
+    lUser = caption(this, "lUser", QStringLiteral("User name:"), 8, 28, 62);
+    eUser = place(new QLineEdit(this), "eUser", FieldX, 26, FieldWidth, 21);
+    lPassword = caption(this, "lPassword", QStringLiteral("Password:"), 8, 50, 62);
+    ePassword = place(new QLineEdit(this), "ePassword", FieldX, 48, FieldWidth, 21);
+    ePassword->setEchoMode(QLineEdit::Password);
+    lEvery = caption(this, "lEvery", QStringLiteral("Sync every"), 8, 73, 62);
+    seInterval = place(new QSpinBox(this), "seInterval", FieldX, 71, 52, 21);
+    seInterval->setRange(SyncSettings::MinInterval, SyncSettings::MaxInterval);
+    seInterval->setValue(SyncSettings::DefaultInterval);
+    lMinutes = caption(this, "lMinutes", QStringLiteral("minutes"), FieldX + 56, 73, 50);
+    bSyncNow =
+        place(new QPushButton(QStringLiteral("Sync now"), this), "bSyncNow", 193, 70, 80, 23);
+    bSyncNow->setAutoDefault(false);
+    cbTaskList = place(new QComboBox(this), "cbTaskList", 8, StatusTop, 265, 21);
+    cbTaskList->setAccessibleName(QStringLiteral("Task list"));
+    cbTaskList->hide();
+    lStatus = place(new QLabel(this), "lStatus", 8, StatusTop, 265, StatusHeight);
+    lStatus->setWordWrap(true);
+    lStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lStatus->setAccessibleName(QStringLiteral("Sync status"));
+
+    connect(bSyncNow, &QPushButton::clicked, this, &SyncPage::syncNowClick);
+    connect(cbTaskList, &QComboBox::activated, this, &SyncPage::taskListChosen);
+    attach(nullptr);
+}
+
+void SyncPage::attach(SyncController *sync)
+{
+    if (m_sync)
+        disconnect(m_sync, nullptr, this, nullptr);
+    m_sync = sync;
+    for (QWidget *w : findChildren<QWidget *>())
+        w->setEnabled(sync != nullptr);
+    if (m_sync)
+        connect(m_sync, &SyncController::changed, this, &SyncPage::showState);
+    showState();
+}
+
+void SyncPage::load()
+{
+    if (!m_sync)
+        return;
+    const SyncSettings s = m_sync->settings();
+    eServer->setText(s.server);
+    eUser->setText(s.user);
+    ePassword->setText(m_sync->password());
+    seInterval->setValue(s.interval);
+    showState();
+}
+
+void SyncPage::apply()
+{
+    if (!m_sync)
+        return;
+    SyncSettings s;
+    s.server = eServer->text().trimmed();
+    s.user = eUser->text().trimmed();
+    s.interval = seInterval->value();
+    m_sync->configure(s, ePassword->text());
+}
+
+void SyncPage::syncNowClick()
+{
+    if (!m_sync)
+        return;
+    if (m_sync->running()) {
+        m_sync->cancel();
+        return;
+    }
+    apply();
+    m_sync->syncNow();
+}
+
+void SyncPage::taskListChosen(int index)
+{
+    if (m_sync && index > 0) // the first item only asks for a choice
+        m_sync->chooseCollection(cbTaskList->itemData(index).toString());
+}
+
+void SyncPage::showState()
+{
+    if (!m_sync) {
+        lStatus->clear();
+        return;
+    }
+    bSyncNow->setText(m_sync->running() ? QStringLiteral("Cancel") : QStringLiteral("Sync now"));
+    const QList<SyncEngine::Collection> choices = m_sync->choices();
+    cbTaskList->setVisible(!choices.isEmpty());
+    if (!choices.isEmpty()) {
+        cbTaskList->clear();
+        cbTaskList->addItem(QStringLiteral("Choose a task list…"), QString());
+        for (const SyncEngine::Collection &c : choices)
+            cbTaskList->addItem(c.name, c.url);
+    }
+    // A choice to make takes the status line's first row.
+    const int shift = choices.isEmpty() ? 0 : 24;
+    lStatus->setGeometry(8, StatusTop + shift, 265, StatusHeight - shift);
+    QString text = m_sync->statusText();
+    if (!m_sync->secretStoreAvailable())
+        text += QStringLiteral("\nNo secret store: the password is kept for this session.");
+    lStatus->setText(text.trimmed());
+    // Four lines hold it nearly always; the whole text is one pointer away.
+    lStatus->setToolTip(text.trimmed());
+}

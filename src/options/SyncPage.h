@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class SyncController;
+
+// The options dialog's "Sync" page: the CalDAV server, user name and password, how often to
+// sync, "Sync now" and the sync's status. It only shows the controller's state and hands the
+// values to it; the controls are disabled when there is no controller.
+class SyncPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SyncPage(QWidget *parent = nullptr);
+
+    void attach(SyncController *sync);
+    // Fills the controls from the controller (every showing of the dialog).
+    void load();
+    // Hands the values to the controller (the dialog's "&Ok"): the settings file is written
+    // when they changed, and a Failure there ends the program as for the other settings.
+    void apply();
+
+private:
+    void syncNowClick();
+    void taskListChosen(int index);
+    void showState();
+
+    SyncController *m_sync = nullptr;
+    QLabel *lServer;
+    QLineEdit *eServer;
+    QLabel *lUser;
+    QLineEdit *eUser;
+    QLabel *lPassword;
+    QLineEdit *ePassword;
+    QLabel *lEvery;
+    QSpinBox *seInterval;
+    QLabel *lMinutes;
+    QPushButton *bSyncNow;
+    QComboBox *cbTaskList;
+    QLabel *lStatus;
+};
