@@ -8,6 +8,7 @@
 #include "platform/DBusNotifier.h"
 #include "platform/DesktopDocumentOpener.h"
 #include "platform/InstanceLock.h"
+#include "platform/KeychainSecretStore.h"
 #include "platform/QtSoundPlayer.h"
 #include "platform/RunValueStore.h"
 #include "platform/WindowSystem.h"
@@ -54,11 +55,13 @@ int RunKarvel(int argc, char **argv)
     // No other copy is saving now: what a save killed before its rename left goes.
     for (const QString &path : {DataPath(), SettingsPath(), runValues.entryPath()})
         AtomicFile::removeStrayTemporaries(path);
+    KeychainSecretStore secrets;
     MainServices services;
     services.sound = &sound;
     services.opener = &opener;
     services.runValues = &runValues;
     services.notifier = &notifier;
+    services.secrets = &secrets;
 
     std::unique_ptr<TfrmMain> frmMain;
     app.guard([&] {

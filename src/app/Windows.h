@@ -7,8 +7,9 @@
 
 // Builds the program's four windows as the program runs them: the main window, whose creation
 // sequence runs here, then the item editor, the about box and the options dialog, each a child
-// of the main window and handed to it. `created` runs once the main window exists and before
-// its creation sequence, so a failure there already knows the window. Throws Failure when the
-// task file cannot be read.
+// of the main window and handed to it; and, when the services hold a secret store, the sync (a
+// SyncController, child of the main window, started once the event loop runs). `created` runs
+// once the main window exists and before its creation sequence, so a failure there already
+// knows the window. Throws Failure when the task file cannot be read.
 std::unique_ptr<TfrmMain> createWindows(const MainServices &services,
                                         const std::function<void(TfrmMain &)> &created = {});

@@ -1,7 +1,7 @@
 #pragma once
 
 // The real main window and its three dialogs in a temporary application folder, with fake
-// sound, document and autostart services and a clock the test sets.
+// sound, document, autostart and secret-store services and a clock the test sets.
 
 #include "about/About.h"
 #include "about/ClickLabel.h"
@@ -165,6 +165,7 @@ public:
         services.opener = &opener;
         services.runValues = &runValues;
         services.notifier = notifier;
+        services.secrets = withSync ? &secrets : nullptr;
         services.trayAvailable = [trayAvailable] { return trayAvailable; };
         services.canPlaceWindows = [this] { return canPlaceWindows; };
         if (!realExportDialog) {
@@ -214,6 +215,9 @@ public:
     RunValueStore runValues;
     // Desktop notifications, when a test hands one in before start().
     Notifier *notifier = nullptr;
+    FakeSecrets secrets;
+    // False builds the windows as a program without the sync would: no controller at all.
+    bool withSync = true;
     // What the export question answers (empty: cancelled), and the names it offered so far;
     // with realExportDialog set before start(), the real save dialog asks instead.
     QString exportFileName;
