@@ -101,7 +101,7 @@ QByteArray raw(const QByteArray &method, const QUrl &url, const QByteArray &body
     socket.write(request + "\r\n" + body);
     QByteArray answer;
     while (socket.state() == QAbstractSocket::ConnectedState || socket.bytesAvailable()) {
-        if (!socket.waitForReadyRead(60'000) && socket.state() == QAbstractSocket::ConnectedState)
+        if (!socket.waitForReadyRead(600'000) && socket.state() == QAbstractSocket::ConnectedState)
             qFatal("floor: no answer");
         answer += socket.readAll();
     }
@@ -133,6 +133,8 @@ struct Store {
         config.user = QStringLiteral("alice");
         config.password = RadicaleServer::password();
         config.statePath = statePath;
+        // The first listing of 10,000 tasks can keep a busy Radicale silent for long.
+        config.limits.idleTimeoutMs = 600'000;
         engine = std::make_unique<SyncEngine>(config);
     }
     SyncEngine::Result sync()

@@ -46,8 +46,10 @@ struct DavResponse {
 
 struct DavLimits {
     qint64 maxBytes = 128 * 1024 * 1024; // default size limit of an answer
-    int idleTimeoutMs = 30'000;          // no byte for this long ends a request
-    int totalTimeoutMs = 10 * 60'000;    // nor may any request take longer than this
+    // No byte for this long ends a request: long enough for a big collection's first listing
+    // on a busy server.
+    int idleTimeoutMs = 120'000;
+    int totalTimeoutMs = 10 * 60'000; // nor may any request take longer than this
 };
 
 // HTTP for the sync, on the thread that makes it: one QNetworkAccessManager, one request at a

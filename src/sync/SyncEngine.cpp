@@ -356,11 +356,11 @@ SyncEngine::Step SyncEngine::ensureCollection()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (m_state.collection.isEmpty()) {
+            m_collectionChecked = false;
             const Step step = discover();
             if (step != Step::Ok)
                 return step;
             resetState();
-            m_collectionChecked = false;
         }
         if (m_collectionChecked)
             return Step::Ok;
@@ -424,6 +424,9 @@ SyncEngine::Step SyncEngine::discover()
     DavXml::Resource self = ms.ok ? ms.resources.value(0) : DavXml::Resource();
     if (isTaskList(self)) {
         m_state.collection = withPath(at, withSlash(at.path(QUrl::FullyDecoded))).toString();
+        // The same answer tells what the collection offers: no second look needed.
+        m_syncCollection = m_config.useSyncCollection && self.offersSyncCollection;
+        m_collectionChecked = true;
         return Step::Ok;
     }
     QString principal = self.principal;
