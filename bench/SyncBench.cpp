@@ -6,7 +6,8 @@
 //   cmake --build build --target karvel_sync_bench && ./build/karvel_sync_bench
 //
 // Counters: floor_ms (raw requests), cpu_ms (Karvel's process time during the sync),
-// requests (sent by the sync), ratio (sync time / floor), over_floor_ms.
+// sys_ms (the system-call part of cpu_ms), requests (sent by the sync), ratio (sync time /
+// floor), over_floor_ms.
 
 #include "MemoryHost.h"
 #include "RadicaleServer.h"
@@ -46,12 +47,24 @@ struct World {
 
 World *world = nullptr;
 
-double cpuMs()
+// Karvel's process time, all threads (Qt's network thread included); user and system apart.
+double userMs()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    return double(usage.ru_utime.tv_sec) * 1000.0 + double(usage.ru_utime.tv_usec) / 1000.0;
+}
+
+double systemMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_stime.tv_sec) * 1000.0 + double(usage.ru_stime.tv_usec) / 1000.0;
+}
+
+double cpuMs()
+{
+    return userMs() + systemMs();
 }
 
 QByteArray taskText(int i, const QByteArray &uid)
@@ -153,6 +166,7 @@ struct Figures {
     double floorMs = 0;
     double wallMs = 0;
     double cpuMs = 0;
+    double systemMs = 0;
     double requests = 0;
     int n = 0;
 
@@ -165,22 +179,51 @@ struct Figures {
         requests += sent;
         ++n;
     }
+    // The system part of the sync's CPU, for the last `cpu` measured from `systemBefore`.
+    void addSystem(double systemBefore) { systemMs += ::systemMs() - systemBefore; }
     void publish(benchmark::State &state) const
     {
         if (n == 0)
             return;
         state.counters["floor_ms"] = floorMs / n;
         state.counters["cpu_ms"] = cpuMs / n;
+        state.counters["sys_ms"] = systemMs / n;
         state.counters["requests"] = requests / n;
         state.counters["ratio"] = wallMs / floorMs;
         state.counters["over_floor_ms"] = (wallMs - floorMs) / n;
     }
 };
 
+// The two collections of 10,000 tasks, made when a benchmark first needs them.
+void needBigCollections()
+{
+    if (!world->big.isEmpty())
+        return;
+    World &w = *world;
+    w.big = w.server.makeTaskList();
+    w.bigFloor = w.server.makeTaskList();
+    fill(w.big, Tasks);
+    fill(w.bigFloor, Tasks - 1);
+    // Radicale builds its caches on first reading: not part of any figure.
+    QElapsedTimer warm;
+    warm.start();
+    raw("REPORT", w.big, DavXml::calendarQuery(true),
+        {"Content-Type: application/xml", "Depth: 1"});
+    raw("REPORT", w.bigFloor, DavXml::calendarQuery(true),
+        {"Content-Type: application/xml", "Depth: 1"});
+    w.floorHref = (w.bigFloor.path() + QStringLiteral("floor-task.ics")).toUtf8();
+    QUrl floorUrl = w.bigFloor;
+    floorUrl.setPath(QString::fromUtf8(w.floorHref));
+    raw("PUT", floorUrl, taskText(0, "floor-task"), {"Content-Type: text/calendar"}, &w.floorEtag);
+    fprintf(stderr, "Radicale ready with 2 x %d tasks (warm-up %.1f s)\n", Tasks,
+            double(warm.elapsed()) / 1000.0);
+}
+
 // First sync of an empty Karvel with 10,000 tasks on the server; the floor is one
 // calendar-query REPORT with calendar data.
 void FirstSyncDownload(benchmark::State &state)
 {
+    needBigCollections();
     Figures figures;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -193,11 +236,13 @@ void FirstSyncDownload(benchmark::State &state)
 
         Store store(world->big, QStringLiteral("first"));
         const double cpu0 = cpuMs();
+        const double sys0 = systemMs();
         t.restart();
         store.sync();
         const double wallMs = double(t.nsecsElapsed()) / 1e6;
         if (store.host.tasks.size() != Tasks)
             qFatal("first sync: %d tasks", int(store.host.tasks.size()));
+        figures.addSystem(sys0);
         figures.add(state, floorMs, wallMs, cpuMs() - cpu0, store.engine->requestCount());
     }
     figures.publish(state);
@@ -205,6 +250,7 @@ void FirstSyncDownload(benchmark::State &state)
 
 Store &synced()
 {
+    needBigCollections();
     static Store *store = [] {
         auto *s = new Store(world->big, QStringLiteral("steady"));
         s->sync();
@@ -227,9 +273,11 @@ void IncrementalNothingChanged(benchmark::State &state)
 
         const int requests = store.engine->requestCount();
         const double cpu0 = cpuMs();
+        const double sys0 = systemMs();
         t.restart();
         store.sync();
         const double wallMs = double(t.nsecsElapsed()) / 1e6;
+        figures.addSystem(sys0);
         figures.add(state, floorMs, wallMs, cpuMs() - cpu0,
                     store.engine->requestCount() - requests);
     }
@@ -262,11 +310,13 @@ void OneServerChange(benchmark::State &state)
 
         const int requests = store.engine->requestCount();
         const double cpu0 = cpuMs();
+        const double sys0 = systemMs();
         t.restart();
         const SyncEngine::Result r = store.sync();
         const double wallMs = double(t.nsecsElapsed()) / 1e6;
         if (r.downloaded != 1)
             qFatal("one server change: %d downloaded", r.downloaded);
+        figures.addSystem(sys0);
         figures.add(state, floorMs, wallMs, cpuMs() - cpu0,
                     store.engine->requestCount() - requests);
     }
@@ -298,11 +348,13 @@ void OneLocalChange(benchmark::State &state)
 
         const int requests = store.engine->requestCount();
         const double cpu0 = cpuMs();
+        const double sys0 = systemMs();
         t.restart();
         const SyncEngine::Result r = store.sync();
         const double wallMs = double(t.nsecsElapsed()) / 1e6;
         if (r.uploaded != 1)
             qFatal("one local change: %d uploaded", r.uploaded);
+        figures.addSystem(sys0);
         figures.add(state, floorMs, wallMs, cpuMs() - cpu0,
                     store.engine->requestCount() - requests);
     }
@@ -339,10 +391,12 @@ void FirstUpload(benchmark::State &state)
         const double floorMs = double(t.nsecsElapsed()) / 1e6;
 
         const double cpu0 = cpuMs();
+        const double sys0 = systemMs();
         t.restart();
         const SyncEngine::Result r = store.sync();
         const double wallMs = double(t.nsecsElapsed()) / 1e6;
         const double cpu = cpuMs() - cpu0;
+        figures.addSystem(sys0);
         if (r.uploaded != UploadTasks)
             qFatal("first upload: %d uploaded", r.uploaded);
         figures.add(state, floorMs, wallMs, cpu, store.engine->requestCount());
@@ -377,24 +431,6 @@ int main(int argc, char **argv)
     world = &w;
     if (!w.server.start())
         qFatal("cannot start radicale");
-    w.big = w.server.makeTaskList();
-    w.bigFloor = w.server.makeTaskList();
-    fill(w.big, Tasks);
-    fill(w.bigFloor, Tasks - 1);
-    // Radicale builds its caches on first reading: not part of any figure.
-    QElapsedTimer warm;
-    warm.start();
-    raw("REPORT", w.big, DavXml::calendarQuery(true),
-        {"Content-Type: application/xml", "Depth: 1"});
-    raw("REPORT", w.bigFloor, DavXml::calendarQuery(true),
-        {"Content-Type: application/xml", "Depth: 1"});
-    w.floorHref = (w.bigFloor.path() + QStringLiteral("floor-task.ics")).toUtf8();
-    QUrl floorUrl = w.bigFloor;
-    floorUrl.setPath(QString::fromUtf8(w.floorHref));
-    raw("PUT", floorUrl, taskText(0, "floor-task"), {"Content-Type: text/calendar"}, &w.floorEtag);
-    fprintf(stderr, "Radicale ready with 2 x %d tasks (warm-up %.1f s)\n", Tasks,
-            double(warm.elapsed()) / 1000.0);
-
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     world = nullptr;

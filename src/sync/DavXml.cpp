@@ -1,13 +1,17 @@
 #include "sync/DavXml.h"
 
 #include <QUrl>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
+
+#include <pugixml.hpp>
+
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
-const QString Dav = QStringLiteral("DAV:");
-const QString CalDav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
+constexpr std::string_view Dav = "DAV:";
+constexpr std::string_view CalDav = "urn:ietf:params:xml:ns:caldav";
 
 QByteArray escaped(const QByteArray &text)
 {
@@ -18,127 +22,189 @@ const char Head[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 const char Namespaces[] = " xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\"";
 const char DataProps[] = "<d:prop><d:getetag/><c:calendar-data/></d:prop>";
 
-int statusCode(const QString &line)
+int statusCode(const QByteArray &line)
 {
     // "HTTP/1.1 404 Not Found"
-    const QStringList parts = line.simplified().split(QLatin1Char(' '));
+    const QList<QByteArray> parts = line.simplified().split(' ');
     return parts.size() >= 2 ? parts.at(1).toInt() : 0;
 }
 
-// Reads the current element's text, also when it holds CDATA; nested elements are skipped.
-QString elementText(QXmlStreamReader &xml)
+// pugixml reads names as written; the namespaces in scope turn a prefix into its URI.
+class Scope {
+public:
+    explicit Scope(const Scope *outer = nullptr) : m_outer(outer) {}
+    void declare(const pugi::xml_node &element)
+    {
+        for (const pugi::xml_attribute &a : element.attributes()) {
+            const std::string_view name = a.name();
+            if (name == "xmlns")
+                m_names.emplace_back(std::string_view(), a.value());
+            else if (name.substr(0, 6) == "xmlns:")
+                m_names.emplace_back(name.substr(6), a.value());
+        }
+    }
+    std::string_view uri(std::string_view prefix) const
+    {
+        for (const Scope *s = this; s; s = s->m_outer)
+            for (const auto &[p, u] : s->m_names)
+                if (p == prefix)
+                    return u;
+        return {};
+    }
+
+private:
+    const Scope *m_outer;
+    std::vector<std::pair<std::string_view, std::string_view>> m_names;
+};
+
+struct Name {
+    std::string_view ns;
+    std::string_view local;
+    bool is(std::string_view n, std::string_view l) const { return ns == n && local == l; }
+};
+
+// An element's namespace and local name; its own declarations join `scope`.
+Name nameOf(const pugi::xml_node &element, Scope &scope)
 {
-    return xml.readElementText(QXmlStreamReader::SkipChildElements);
+    scope.declare(element);
+    const std::string_view name = element.name();
+    const size_t colon = name.find(':');
+    if (colon == std::string_view::npos)
+        return {scope.uri({}), name};
+    return {scope.uri(name.substr(0, colon)), name.substr(colon + 1)};
 }
 
-// The hrefs inside the current element (principal, home set).
-QStringList hrefsIn(QXmlStreamReader &xml)
+// All text of an element, CDATA included.
+QByteArray textOf(const pugi::xml_node &element)
+{
+    QByteArray text;
+    for (const pugi::xml_node &child : element.children())
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            text += child.value();
+    return text;
+}
+
+QString decodedHref(const pugi::xml_node &element)
+{
+    return QUrl::fromPercentEncoding(textOf(element).trimmed());
+}
+
+QStringList hrefsIn(const pugi::xml_node &element, const Scope &outer)
 {
     QStringList hrefs;
-    while (xml.readNextStartElement()) {
-        if (xml.namespaceUri() == Dav && xml.name() == QLatin1String("href"))
-            hrefs << QUrl::fromPercentEncoding(elementText(xml).trimmed().toUtf8());
-        else
-            xml.skipCurrentElement();
+    for (const pugi::xml_node &child : element.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        Scope scope(&outer);
+        if (nameOf(child, scope).is(Dav, "href"))
+            hrefs << decodedHref(child);
     }
     return hrefs;
 }
 
-void readProp(QXmlStreamReader &xml, DavXml::Resource *r)
+bool holds(const pugi::xml_node &element, const Scope &outer, std::string_view ns,
+           std::string_view local)
 {
-    while (xml.readNextStartElement()) {
-        const auto ns = xml.namespaceUri();
-        const auto name = xml.name();
-        if (ns == Dav && name == QLatin1String("getetag")) {
-            r->etag = elementText(xml).trimmed().toUtf8();
-        } else if (ns == CalDav && name == QLatin1String("calendar-data")) {
-            r->calendarData = elementText(xml).toUtf8();
+    for (const pugi::xml_node &child : element.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        Scope scope(&outer);
+        const Name n = nameOf(child, scope);
+        if (n.is(ns, local) || holds(child, scope, ns, local))
+            return true;
+    }
+    return false;
+}
+
+void readProp(const pugi::xml_node &prop, const Scope &outer, DavXml::Resource *r)
+{
+    for (const pugi::xml_node &child : prop.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        Scope scope(&outer);
+        const Name n = nameOf(child, scope);
+        if (n.is(Dav, "getetag")) {
+            r->etag = textOf(child).trimmed();
+        } else if (n.is(CalDav, "calendar-data")) {
+            r->calendarData = textOf(child);
             r->hasCalendarData = true;
-        } else if (ns == Dav && name == QLatin1String("resourcetype")) {
-            while (xml.readNextStartElement()) {
-                if (xml.namespaceUri() == Dav && xml.name() == QLatin1String("collection"))
-                    r->isCollection = true;
-                if (xml.namespaceUri() == CalDav && xml.name() == QLatin1String("calendar"))
-                    r->isCalendar = true;
-                xml.skipCurrentElement();
+        } else if (n.is(Dav, "resourcetype")) {
+            for (const pugi::xml_node &type : child.children()) {
+                if (type.type() != pugi::node_element)
+                    continue;
+                Scope inner(&scope);
+                const Name t = nameOf(type, inner);
+                r->isCollection |= t.is(Dav, "collection");
+                r->isCalendar |= t.is(CalDav, "calendar");
             }
-        } else if (ns == CalDav && name == QLatin1String("supported-calendar-component-set")) {
-            while (xml.readNextStartElement()) {
-                if (xml.namespaceUri() == CalDav && xml.name() == QLatin1String("comp"))
-                    r->components << xml.attributes().value(QLatin1String("name")).toString();
-                xml.skipCurrentElement();
+        } else if (n.is(CalDav, "supported-calendar-component-set")) {
+            for (const pugi::xml_node &comp : child.children()) {
+                if (comp.type() != pugi::node_element)
+                    continue;
+                Scope inner(&scope);
+                if (nameOf(comp, inner).is(CalDav, "comp"))
+                    r->components << QString::fromUtf8(comp.attribute("name").value());
             }
-        } else if (ns == Dav && name == QLatin1String("displayname")) {
-            r->displayName = elementText(xml).trimmed();
-        } else if (ns == Dav && name == QLatin1String("current-user-principal")) {
-            const QStringList hrefs = hrefsIn(xml);
+        } else if (n.is(Dav, "displayname")) {
+            r->displayName = QString::fromUtf8(textOf(child)).trimmed();
+        } else if (n.is(Dav, "current-user-principal")) {
+            const QStringList hrefs = hrefsIn(child, scope);
             if (!hrefs.isEmpty())
                 r->principal = hrefs.first();
-        } else if (ns == CalDav && name == QLatin1String("calendar-home-set")) {
-            r->calendarHomes = hrefsIn(xml);
-        } else if (ns == Dav && name == QLatin1String("supported-report-set")) {
-            // supported-report-set > supported-report > report > sync-collection
-            int depth = 1;
-            while (depth > 0 && !xml.atEnd()) {
-                const auto token = xml.readNext();
-                if (token == QXmlStreamReader::StartElement) {
-                    ++depth;
-                    if (xml.namespaceUri() == Dav && xml.name() == QLatin1String("sync-collection"))
-                        r->offersSyncCollection = true;
-                } else if (token == QXmlStreamReader::EndElement) {
-                    --depth;
-                }
-            }
-        } else {
-            xml.skipCurrentElement();
+        } else if (n.is(CalDav, "calendar-home-set")) {
+            r->calendarHomes = hrefsIn(child, scope);
+        } else if (n.is(Dav, "supported-report-set")) {
+            r->offersSyncCollection |= holds(child, scope, Dav, "sync-collection");
         }
     }
 }
 
-void readResponse(QXmlStreamReader &xml, DavXml::Multistatus *ms)
+void readResponse(const pugi::xml_node &response, const Scope &outer, DavXml::Multistatus *ms)
 {
     DavXml::Resource r;
     bool haveHref = false;
-    while (xml.readNextStartElement()) {
-        const auto name = xml.name();
-        if (xml.namespaceUri() != Dav) {
-            xml.skipCurrentElement();
-        } else if (name == QLatin1String("href") && !haveHref) {
-            r.href = QUrl::fromPercentEncoding(elementText(xml).trimmed().toUtf8());
+    for (const pugi::xml_node &child : response.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        Scope scope(&outer);
+        const Name n = nameOf(child, scope);
+        if (n.ns != Dav)
+            continue;
+        if (n.local == "href" && !haveHref) {
+            r.href = decodedHref(child);
             haveHref = true;
-        } else if (name == QLatin1String("status")) {
-            r.status = statusCode(elementText(xml));
-        } else if (name == QLatin1String("propstat")) {
+        } else if (n.local == "status") {
+            r.status = statusCode(textOf(child));
+        } else if (n.local == "propstat") {
             DavXml::Resource props;
             int status = 0;
-            while (xml.readNextStartElement()) {
-                if (xml.namespaceUri() == Dav && xml.name() == QLatin1String("prop"))
-                    readProp(xml, &props);
-                else if (xml.namespaceUri() == Dav && xml.name() == QLatin1String("status"))
-                    status = statusCode(elementText(xml));
-                else
-                    xml.skipCurrentElement();
+            for (const pugi::xml_node &part : child.children()) {
+                if (part.type() != pugi::node_element)
+                    continue;
+                Scope inner(&scope);
+                const Name p = nameOf(part, inner);
+                if (p.is(Dav, "prop"))
+                    readProp(part, inner, &props);
+                else if (p.is(Dav, "status"))
+                    status = statusCode(textOf(part));
             }
-            if (status >= 200 && status < 300) {
-                // Only the properties the server found count.
-                if (!props.etag.isEmpty())
-                    r.etag = props.etag;
-                if (props.hasCalendarData) {
-                    r.calendarData = std::move(props.calendarData);
-                    r.hasCalendarData = true;
-                }
-                r.isCollection |= props.isCollection;
-                r.isCalendar |= props.isCalendar;
-                r.components += props.components;
-                if (!props.displayName.isEmpty())
-                    r.displayName = props.displayName;
-                if (!props.principal.isEmpty())
-                    r.principal = props.principal;
-                r.calendarHomes += props.calendarHomes;
-                r.offersSyncCollection |= props.offersSyncCollection;
+            if (status < 200 || status >= 300)
+                continue; // only the properties the server found count
+            if (!props.etag.isEmpty())
+                r.etag = props.etag;
+            if (props.hasCalendarData) {
+                r.calendarData = std::move(props.calendarData);
+                r.hasCalendarData = true;
             }
-        } else {
-            xml.skipCurrentElement();
+            r.isCollection |= props.isCollection;
+            r.isCalendar |= props.isCalendar;
+            r.components += props.components;
+            if (!props.displayName.isEmpty())
+                r.displayName = props.displayName;
+            if (!props.principal.isEmpty())
+                r.principal = props.principal;
+            r.calendarHomes += props.calendarHomes;
+            r.offersSyncCollection |= props.offersSyncCollection;
         }
     }
     if (haveHref)
@@ -191,40 +257,37 @@ QByteArray mkcalendar(const QString &displayName)
 Multistatus parseMultistatus(const QByteArray &bytes)
 {
     Multistatus ms;
-    QXmlStreamReader xml(bytes);
-    bool root = false;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::DTD) {
+    pugi::xml_document doc;
+    // Entities other than XML's own five stay text: no document can make the reader expand
+    // anything. A document type declaration is refused outright.
+    const pugi::xml_parse_result result = doc.load_buffer(
+        bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_doctype);
+    if (!result) {
+        ms.error = QString::fromUtf8(result.description());
+        return ms;
+    }
+    for (const pugi::xml_node &node : doc.children()) {
+        if (node.type() == pugi::node_doctype) {
             ms.error = QStringLiteral("a document type declaration");
             return ms;
         }
-        if (token != QXmlStreamReader::StartElement)
+    }
+    const pugi::xml_node root = doc.document_element();
+    Scope scope;
+    if (!root || !nameOf(root, scope).is(Dav, "multistatus")) {
+        ms.error =
+            root ? QStringLiteral("not a multistatus answer") : QStringLiteral("an empty answer");
+        return ms;
+    }
+    for (const pugi::xml_node &child : root.children()) {
+        if (child.type() != pugi::node_element)
             continue;
-        if (!root) {
-            if (xml.namespaceUri() != Dav || xml.name() != QLatin1String("multistatus")) {
-                ms.error = QStringLiteral("not a multistatus answer");
-                return ms;
-            }
-            root = true;
-            while (xml.readNextStartElement()) {
-                if (xml.namespaceUri() == Dav && xml.name() == QLatin1String("response"))
-                    readResponse(xml, &ms);
-                else if (xml.namespaceUri() == Dav && xml.name() == QLatin1String("sync-token"))
-                    ms.syncToken = elementText(xml).trimmed().toUtf8();
-                else
-                    xml.skipCurrentElement();
-            }
-        }
-    }
-    if (xml.hasError()) {
-        ms.error = xml.errorString();
-        ms.resources.clear();
-        return ms;
-    }
-    if (!root) {
-        ms.error = QStringLiteral("an empty answer");
-        return ms;
+        Scope inner(&scope);
+        const Name n = nameOf(child, inner);
+        if (n.is(Dav, "response"))
+            readResponse(child, inner, &ms);
+        else if (n.is(Dav, "sync-token"))
+            ms.syncToken = textOf(child).trimmed();
     }
     ms.ok = true;
     return ms;

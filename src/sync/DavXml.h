@@ -44,8 +44,9 @@ struct Multistatus {
     QByteArray syncToken;
 };
 
-// Reads a multistatus answer. A document with a DTD, one that is not well-formed, or one whose
-// root is not DAV:multistatus gives ok false.
+// Reads a multistatus answer (with pugixml: a first sync reads megabytes of it). A document
+// with a DTD, one that is not well-formed, or one whose root is not DAV:multistatus gives ok
+// false.
 Multistatus parseMultistatus(const QByteArray &xml);
 
 } // namespace DavXml

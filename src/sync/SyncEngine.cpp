@@ -8,7 +8,10 @@
 #include <QMultiHash>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -160,14 +163,6 @@ QString SyncEngine::memberPath(const QString &href) const
         path.indexOf(QLatin1Char('/'), prefix.size()) >= 0)
         return {};
     return path;
-}
-
-int SyncEngine::entryIndex(const QByteArray &uid) const
-{
-    for (int i = 0; i < m_state.entries.size(); ++i)
-        if (m_state.entries.at(i).uid == uid)
-            return i;
-    return -1;
 }
 
 void SyncEngine::touch(const QByteArray &uid)
@@ -531,7 +526,7 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
             if (known(path, r.etag))
                 continue;
             if (r.hasCalendarData && !r.etag.isEmpty())
-                delta->changed.insert(path, {r.etag, r.calendarData, ReadIcalTask(r.calendarData)});
+                delta->changed.insert(path, {r.etag, r.calendarData, {}, false});
             else
                 needData << path;
         }
@@ -626,11 +621,38 @@ SyncEngine::Step SyncEngine::fetchData(const QStringList &paths, Delta *delta)
             if (r.status == 404)
                 delta->removed.insert(path);
             else if (r.hasCalendarData)
-                delta->changed.insert(path, {r.etag.isEmpty() ? UnknownEtag : r.etag,
-                                             r.calendarData, ReadIcalTask(r.calendarData)});
+                delta->changed.insert(
+                    path, {r.etag.isEmpty() ? UnknownEtag : r.etag, r.calendarData, {}, false});
         }
     }
+    readTasks(delta);
     return Step::Ok;
+}
+
+void SyncEngine::readTasks(Delta *delta)
+{
+    std::vector<Remote *> todo;
+    for (Remote &r : delta->changed)
+        if (!r.read)
+            todo.push_back(&r);
+    const auto work = [&todo](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            todo[i]->task = ReadIcalTask(todo[i]->ical);
+            todo[i]->read = true;
+        }
+    };
+    // A first sync reads thousands of tasks: on every core (libical keeps no shared state
+    // while parsing).
+    const size_t n = todo.size();
+    const size_t threads =
+        n < 512 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const size_t step = (n + threads - 1) / threads;
+    std::vector<std::thread> others;
+    for (size_t t = 1; t < threads; ++t)
+        others.emplace_back(work, std::min(n, t * step), std::min(n, (t + 1) * step));
+    work(0, std::min(n, step));
+    for (std::thread &t : others)
+        t.join();
 }
 
 SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Delta &delta,

@@ -81,6 +81,7 @@ private:
         QByteArray etag;
         QByteArray ical;
         IcalTask task;
+        bool read = false; // task holds what ical says
     };
     struct Delta {
         bool full = false;              // every resource was listed
@@ -107,6 +108,7 @@ private:
     Step discover();
     Step fetchDelta(Delta *delta);
     Step fetchData(const QStringList &paths, Delta *delta);
+    void readTasks(Delta *delta);
     Step push(QList<Write> writes, QStringList *conflicts, Result *result);
     Plan reconcile(const QList<TaskRecord> &tasks, const Delta &delta, Result *result);
     void afterApply(const ApplyResult &applied);
@@ -119,7 +121,6 @@ private:
     QUrl urlOf(const QString &path) const;
     QString memberPath(const QString &href) const;
     QString collectionPath() const;
-    int entryIndex(const QByteArray &uid) const;
 
     Config m_config;
     QUrl m_server;

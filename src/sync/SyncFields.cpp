@@ -4,6 +4,7 @@
 #include "store/DateTimeNumber.h"
 
 #include <cmath>
+#include <ctime>
 
 qint64 DayNumberToUtc(double days)
 {
@@ -20,7 +21,19 @@ double UtcToDayNumber(qint64 utcSeconds)
 {
     if (utcSeconds == 0)
         return 0;
-    return DateTimeToNumber(QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::UTC).toLocalTime());
+    // The C library's local time, as Qt's own local time uses on this platform, without the
+    // cost of a QDateTime: a first sync converts tens of thousands of times.
+    const time_t t = time_t(utcSeconds);
+    tm local{};
+    if (!localtime_r(&t, &local))
+        return DateTimeToNumber(QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::UTC).toLocalTime());
+    static const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+    const double day =
+        double(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday).toJulianDay() - epoch);
+    const double fraction =
+        double(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
+    // As DateTimeToNumber: before the epoch the whole part counts back, the fraction forward.
+    return day < 0 ? day - fraction : day + fraction;
 }
 
 QByteArray NormalContent(const QList<QByteArray> &lines)
