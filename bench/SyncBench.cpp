@@ -1,9 +1,12 @@
 // The sync against a local Radicale, each figure beside its floor measured in the same run:
-// the same server work done by raw HTTP requests, one at a time (Radicale answers HTTP/1.0
-// and closes every connection, so there is no keep-alive to share; Karvel never opens a
-// second connection while one is busy either).
+// the same server work done by raw HTTP requests, one at a time on one connection kept open
+// as long as the server allows. Radicale's own server answers HTTP/1.0 and closes every
+// connection; with KARVEL_BENCH_KEEPALIVE=1 its application runs behind a small HTTP/1.1
+// server that keeps them (bench/radicale_keepalive.py), and Karvel, which sends one request at
+// a time, then uses one keep-alive connection too.
 //
 //   cmake --build build --target karvel_sync_bench && ./build/karvel_sync_bench
+//   KARVEL_BENCH_KEEPALIVE=1 ./build/karvel_sync_bench   (Radicale behind a keep-alive server)
 //
 // Counters: floor_ms (raw requests), cpu_ms (Karvel's process time during the sync),
 // sys_ms (the system-call part of cpu_ms), requests (sent by the sync), ratio (sync time /
@@ -97,33 +100,74 @@ void fill(const QUrl &collection, int count)
     }
 }
 
-// One raw HTTP request on a fresh socket, read to the end. Returns the body.
+// Raw HTTP requests, one at a time, on one connection kept open as long as the server
+// allows (Radicale's own server closes it after every answer: then each request opens one).
+class RawConnection {
+public:
+    QByteArray request(const QByteArray &method, const QUrl &url, const QByteArray &body,
+                       const QList<QByteArray> &headers, QByteArray *etag)
+    {
+        if (m_socket.state() != QAbstractSocket::ConnectedState) {
+            m_socket.abort();
+            m_socket.connectToHost(url.host(), quint16(url.port()));
+            if (!m_socket.waitForConnected(10'000))
+                qFatal("floor: cannot connect");
+        }
+        QByteArray request = method + ' ' + url.path(QUrl::FullyEncoded).toUtf8() +
+                             " HTTP/1.1\r\nHost: " + url.host().toUtf8() +
+                             "\r\nAuthorization: Basic " +
+                             QByteArray("alice:" + RadicaleServer::password().toUtf8()).toBase64() +
+                             "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+        for (const QByteArray &h : headers)
+            request += h + "\r\n";
+        m_socket.write(request + "\r\n" + body);
+
+        QByteArray answer;
+        qsizetype end = -1;
+        while ((end = answer.indexOf("\r\n\r\n")) < 0)
+            answer += readMore();
+        const QByteArray head = answer.left(end).toLower();
+        const auto header = [&head](const QByteArray &name) {
+            const qsizetype at = head.indexOf("\r\n" + name + ": ");
+            return at < 0 ? QByteArray()
+                          : head.mid(at + name.size() + 4,
+                                     head.indexOf("\r\n", at + 2) - at - name.size() - 4);
+        };
+        if (etag) {
+            const QByteArray lower = header("etag");
+            const qsizetype at = head.indexOf("\r\netag: ");
+            *etag = lower.isEmpty() ? QByteArray() : answer.mid(at + 8, lower.size());
+        }
+        const bool closes = head.startsWith("http/1.0") || header("connection") == "close";
+        const QByteArray length = header("content-length");
+        QByteArray data = answer.mid(end + 4);
+        if (!length.isEmpty()) {
+            while (data.size() < length.toLongLong())
+                data += readMore();
+        } else {
+            while (m_socket.state() == QAbstractSocket::ConnectedState)
+                data += readMore(true);
+        }
+        if (closes)
+            m_socket.disconnectFromHost();
+        return data;
+    }
+
+private:
+    QByteArray readMore(bool untilClosed = false)
+    {
+        if (!m_socket.bytesAvailable() && !m_socket.waitForReadyRead(600'000) && !untilClosed)
+            qFatal("floor: no answer");
+        return m_socket.readAll();
+    }
+    QTcpSocket m_socket;
+};
+
 QByteArray raw(const QByteArray &method, const QUrl &url, const QByteArray &body = {},
                const QList<QByteArray> &headers = {}, QByteArray *etag = nullptr)
 {
-    QTcpSocket socket;
-    socket.connectToHost(url.host(), quint16(url.port()));
-    if (!socket.waitForConnected(10'000))
-        qFatal("floor: cannot connect");
-    QByteArray request = method + ' ' + url.path(QUrl::FullyEncoded).toUtf8() +
-                         " HTTP/1.1\r\nHost: " + url.host().toUtf8() + "\r\nAuthorization: Basic " +
-                         QByteArray("alice:" + RadicaleServer::password().toUtf8()).toBase64() +
-                         "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
-    for (const QByteArray &h : headers)
-        request += h + "\r\n";
-    socket.write(request + "\r\n" + body);
-    QByteArray answer;
-    while (socket.state() == QAbstractSocket::ConnectedState || socket.bytesAvailable()) {
-        if (!socket.waitForReadyRead(600'000) && socket.state() == QAbstractSocket::ConnectedState)
-            qFatal("floor: no answer");
-        answer += socket.readAll();
-    }
-    const qsizetype end = answer.indexOf("\r\n\r\n");
-    if (etag) {
-        const qsizetype at = answer.toLower().indexOf("\r\netag: ");
-        *etag = at < 0 ? QByteArray() : answer.mid(at + 8, answer.indexOf("\r\n", at + 8) - at - 8);
-    }
-    return answer.mid(end + 4);
+    static RawConnection connection;
+    return connection.request(method, url, body, headers, etag);
 }
 
 QByteArray rawSyncCollection(const QUrl &collection, const QByteArray &token)
@@ -429,8 +473,14 @@ int main(int argc, char **argv)
     }
     World w;
     world = &w;
+    // KARVEL_BENCH_KEEPALIVE=1: Radicale behind a server that keeps connections open.
+    const bool keepAlive = qEnvironmentVariableIntValue("KARVEL_BENCH_KEEPALIVE") != 0;
+    if (keepAlive)
+        w.server.setFrontEnd(QStringLiteral(KARVEL_RADICALE_KEEPALIVE));
     if (!w.server.start())
         qFatal("cannot start radicale");
+    fprintf(stderr, "Radicale served by %s\n",
+            keepAlive ? "a keep-alive HTTP/1.1 front end" : "its own server (HTTP/1.0)");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     world = nullptr;

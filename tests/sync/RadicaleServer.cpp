@@ -63,7 +63,11 @@ bool RadicaleServer::start(quint16 port)
                    .toUtf8());
     file.close();
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral("radicale"), {QStringLiteral("-C"), config});
+    if (m_frontEnd.isEmpty())
+        m_process.start(QStringLiteral("radicale"), {QStringLiteral("-C"), config});
+    else
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {m_frontEnd, config, QStringLiteral("127.0.0.1"), QString::number(port)});
     if (!m_process.waitForStarted(10'000))
         return false;
     const QDeadlineTimer deadline(20'000);

@@ -28,6 +28,9 @@ public:
     // Starts the server, on `port` or a free one, and waits until it answers. Storage
     // survives a stop and a start.
     bool start(quint16 port = 0);
+    // Serves Radicale through this Python script (CONFIG HOST PORT) instead of Radicale's own
+    // server, from the next start.
+    void setFrontEnd(const QString &script) { m_frontEnd = script; }
     void stop();
     bool running() const { return m_process.state() != QProcess::NotRunning; }
     quint16 port() const { return m_port; }
@@ -57,5 +60,6 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
     int m_lists = 0;
+    QString m_frontEnd;
     QNetworkAccessManager m_nam;
 };
