@@ -216,7 +216,9 @@ QString SyncState::save(const QString &path)
 {
     if (!m_wholeWritten || m_touched.size() > std::max(MinRewrite, entries.size() / 8)) {
         ++m_generation;
-        QString failure = AtomicFile::tryWrite(path, serialize());
+        // The data folder appears with the first save, the task file's or this one.
+        QString failure =
+            AtomicFile::tryWrite(path, serialize(), AtomicFile::MissingFolder::CreatePrivate);
         if (!failure.isEmpty()) {
             --m_generation;
             return failure;
@@ -224,5 +226,6 @@ QString SyncState::save(const QString &path)
         m_wholeWritten = true;
         m_touched.clear();
     }
-    return AtomicFile::tryWrite(changesPath(path), serializeChanges());
+    return AtomicFile::tryWrite(changesPath(path), serializeChanges(),
+                                AtomicFile::MissingFolder::CreatePrivate);
 }

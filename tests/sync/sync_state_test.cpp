@@ -1,6 +1,7 @@
 #include "sync/SyncState.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,7 @@ private Q_SLOTS:
     void cutBetweenTheTwoWrites_readsTheNewWholeFile();
     void damagedFiles_areUnreadable_data();
     void damagedFiles_areUnreadable();
+    void missingDataFolder_isMadeOnTheFirstSave();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -174,6 +176,20 @@ void SyncStateTest::damagedFiles_areUnreadable()
     QCOMPARE(read.load(m_path), SyncState::Load::Unreadable);
     QVERIFY(read.entries.isEmpty());
     QVERIFY(read.collection.isEmpty());
+}
+
+void SyncStateTest::missingDataFolder_isMadeOnTheFirstSave()
+{
+    // The task file's folder appears with its first save; sync may come first.
+    const QString path = m_dir->filePath(QStringLiteral("data/karvel/sync-state"));
+    SyncState s = stateOf(2);
+    QVERIFY(s.save(path).isEmpty());
+    SyncState read;
+    QCOMPARE(read.load(path), SyncState::Load::Loaded);
+    QCOMPARE(read.entries.size(), 2);
+    QCOMPARE(QFileInfo(m_dir->filePath(QStringLiteral("data/karvel"))).permissions() &
+                 (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
 }
 
 QTEST_GUILESS_MAIN(SyncStateTest)
