@@ -23,7 +23,7 @@ QList<qint32> TfrmMain::applyTaskChanges(const QList<TaskChange> &changes)
         switch (change.op) {
         case TaskChange::Add: {
             TaskRecord record = change.record;
-            record.SID = m_maxSid + 1;
+            record.SID = nextSid();
             AddTask(record);
             added.append(record.SID);
             break;

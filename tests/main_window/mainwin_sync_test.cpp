@@ -77,7 +77,8 @@ void MainwinSyncTest::syncOn_serverTasksLandAndRing_localChangesReachTheServer()
     f.secrets.secrets.insert(QStringLiteral("alice@") + list.toString(),
                              RadicaleServer::password());
     TfrmMain *m = f.start();
-    m->AddTask(MainWindowFixture::task(1, "Here already"));
+    // The task here holds the largest SID: the one from the server must not overflow past it.
+    m->AddTask(MainWindowFixture::task(2147483647, "Here already"));
     auto *sync = m->findChild<SyncController *>();
     sync->coalesceMs = 50;
     QSignalSpy finished(sync, &SyncController::finished);
@@ -101,17 +102,17 @@ void MainwinSyncTest::syncOn_serverTasksLandAndRing_localChangesReachTheServer()
     QCOMPARE(todo->count(), 2);
     const TaskRecord arrived = todo->nodeAt(1)->record();
     QCOMPARE(arrived.Title, QByteArray("From the phone"));
-    QCOMPARE(arrived.SID, 2);
-    QVERIFY(m->watchedIds().contains(2));
+    QCOMPARE(arrived.SID, 1);
+    QVERIFY(m->watchedIds().contains(1));
     QCOMPARE(f.readFile(QStringLiteral("default.xml")).count("<TODOItem>"), 2);
 
     // It rings at its time, like any reminder.
     f.advance(121'000);
     fire(ui(m).tmAlarm);
-    QVERIFY(m->IsRinging(2));
+    QVERIFY(m->IsRinging(1));
 
     // Ticked done here: completed there.
-    m->MarkDone(2);
+    m->MarkDone(1);
     QTRY_VERIFY_WITH_TIMEOUT(server.resources(list).value(url.path()).contains("STATUS:COMPLETED"),
                              20'000);
 }
