@@ -13,6 +13,8 @@
 #include "platform/RunValueStore.h"
 #include "platform/WindowSystem.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSessionManager>
 
 #include <csignal>
@@ -53,7 +55,9 @@ int RunKarvel(int argc, char **argv)
     RunValueStore runValues;
     DBusNotifier notifier;
     // No other copy is saving now: what a save killed before its rename left goes.
-    for (const QString &path : {DataPath(), SettingsPath(), runValues.entryPath()})
+    const QString syncState = QFileInfo(DataPath()).dir().filePath(QStringLiteral("sync-state"));
+    for (const QString &path : {DataPath(), SettingsPath(), runValues.entryPath(), syncState,
+                                syncState + QStringLiteral(".changes")})
         AtomicFile::removeStrayTemporaries(path);
     KeychainSecretStore secrets;
     MainServices services;

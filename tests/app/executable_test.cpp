@@ -172,9 +172,10 @@ private Q_SLOTS:
         const QString autostart = box.config.filePath(QStringLiteral("autostart"));
         for (const QString &folder : {tasks, settings, autostart})
             QVERIFY(QDir().mkpath(folder));
-        const QStringList stray = {tasks + u"/default.xml.karvel-tmp-k3j2"_qs,
-                                   settings + u"/karvel.ini.karvel-tmp-0"_qs,
-                                   autostart + u"/Karvel.desktop.karvel-tmp-9"_qs};
+        const QStringList stray = {
+            tasks + u"/default.xml.karvel-tmp-k3j2"_qs, settings + u"/karvel.ini.karvel-tmp-0"_qs,
+            autostart + u"/Karvel.desktop.karvel-tmp-9"_qs, tasks + u"/sync-state.karvel-tmp-a1"_qs,
+            tasks + u"/sync-state.changes.karvel-tmp-b2"_qs};
         const QStringList kept = {tasks + u"/default.xml.karvel-tmp-KEEP"_qs,
                                   tasks + u"/notes.karvel-tmp-1"_qs};
         for (const QString &file : stray + kept) {
