@@ -42,9 +42,14 @@ QByteArray NormalContent(const QList<QByteArray> &lines)
     // what the cut text decodes to, once more, until it is stable.
     // One empty line is no comment to the server (an empty DESCRIPTION is dropped on
     // reading), so it is none here either.
-    if (lines.size() == 1 && lines.first().isEmpty())
+    // libical drops the white space at both ends of a text value, so the comment is compared
+    // without it: blanks and empty lines at its ends are no change on either side.
+    QByteArray joined = lines.join('\n');
+    joined.replace("\r\n", "\n").replace('\r', '\n');
+    joined = joined.trimmed();
+    if (joined.isEmpty())
         return {};
-    QByteArray text = CutBytes(EncodeCommaText(lines));
+    QByteArray text = CutBytes(EncodeCommaText(joined.split('\n')));
     for (int round = 0; round < 4; ++round) {
         const QByteArray again = CutBytes(EncodeCommaText(DecodeCommaText(text)));
         if (again == text)
@@ -54,10 +59,15 @@ QByteArray NormalContent(const QList<QByteArray> &lines)
     return text;
 }
 
+QByteArray NormalTitle(const QByteArray &title)
+{
+    return CutBytes(title).trimmed();
+}
+
 SyncFields FieldsOf(const TaskRecord &record)
 {
     SyncFields f;
-    f.title = CutBytes(record.Title);
+    f.title = NormalTitle(record.Title);
     f.content = NormalContent(DecodeCommaText(record.Content));
     f.alarm = record.Alarm;
     f.alarmTime = record.Alarm ? DayNumberToUtc(record.AlarmTime) : 0;

@@ -29,8 +29,13 @@ double UtcToDayNumber(qint64 utcSeconds);
 // The synced values of a record.
 SyncFields FieldsOf(const TaskRecord &record);
 
-// The comma text of `lines` as Karvel stores it: encoded, then cut to 255 bytes and brought
-// back to the form a decode and encode gives, so that equal comments compare equal.
+// The title as it travels: cut to 255 bytes, without white space at its ends (libical drops
+// it from a text value).
+QByteArray NormalTitle(const QByteArray &title);
+
+// The comma text of `lines` as Karvel stores it: without white space at the ends of the whole
+// comment, encoded, then cut to 255 bytes and brought back to the form a decode and encode
+// gives, so that equal comments compare equal.
 QByteArray NormalContent(const QList<QByteArray> &lines);
 
 // The groups of values that merge and apply one by one.

@@ -1,5 +1,6 @@
 #include "sync/TaskIcal.h"
 
+#include "platform/Clock.h"
 #include "store/CommaText.h"
 
 #include <QDateTime>
@@ -7,6 +8,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -27,11 +29,26 @@ QByteArray text(const char *value)
     return value ? QByteArray(value) : QByteArray();
 }
 
+// A text value as Karvel keeps it: CR LF and a lone CR end a line as LF does, and the other
+// control characters but tab, which iCalendar does not allow in a value and libical does not
+// write back, are left out, so that a value read, written and read again stays the same.
+QByteArray plainText(const char *value)
+{
+    QByteArray t = text(value);
+    t.replace("\r\n", "\n").replace('\r', '\n');
+    t.removeIf([](char c) { return (uchar(c) < 0x20 && c != '\t' && c != '\n') || c == 0x7f; });
+    return t;
+}
+
 // UTC seconds of a date-time value: UTC as it is, a TZID through the calendar's VTIMEZONE
 // (else libical's or Qt's zone database), a floating time as local time; a date is midnight.
 qint64 toUtc(icaltimetype t, const icalproperty *prop, icalcomponent *calendar)
 {
-    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
+    // libical takes a month 62 or a five-digit year as it comes and cannot write it back: a
+    // time that is not a real date and time of years 1 to 9999 counts as not set.
+    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t) || t.year < 1 || t.year > 9999 ||
+        !QDate::isValid(t.year, t.month, t.day) ||
+        (!t.is_date && !QTime::isValid(t.hour, t.minute, t.second)))
         return 0;
     if (icaltime_is_utc(t))
         return qint64(icaltime_as_timet_with_zone(t, utc()));
@@ -190,15 +207,18 @@ IcalTask ReadIcalTask(const QByteArray &resource)
         return task;
     }
     task.uid = text(icalcomponent_get_uid(todo)).trimmed();
-    if (task.uid.isEmpty())
+    // A UID is one line of text. A control character in it (a lone CR, say) would not come
+    // back the same from the server, and the task would return as another one each sync.
+    const auto isControl = [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; };
+    if (task.uid.isEmpty() || std::any_of(task.uid.cbegin(), task.uid.cend(), isControl))
         return task;
     task.kind = IcalTask::Task;
 
     SyncFields &f = task.fields;
     if (icalproperty *p = icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY))
-        f.title = ToAnsi(QString::fromUtf8(text(icalproperty_get_summary(p))));
+        f.title = NormalTitle(ToAnsi(QString::fromUtf8(plainText(icalproperty_get_summary(p)))));
     if (icalproperty *p = icalcomponent_get_first_property(todo, ICAL_DESCRIPTION_PROPERTY))
-        f.content = contentOf(text(icalproperty_get_description(p)));
+        f.content = contentOf(plainText(icalproperty_get_description(p)));
 
     const qint64 stamp = propertyTime(todo, ICAL_DTSTAMP_PROPERTY, calendar);
     task.created = propertyTime(todo, ICAL_CREATED_PROPERTY, calendar);
@@ -216,7 +236,7 @@ IcalTask ReadIcalTask(const QByteArray &resource)
         // A done task needs a done time: the completion, else the last change, else now.
         f.doneTime = completed ? completed : task.modified;
         if (f.doneTime == 0)
-            f.doneTime = QDateTime::currentSecsSinceEpoch();
+            f.doneTime = Clock::now().toSecsSinceEpoch();
     }
 
     if (icalcomponent *alarm = karvelAlarm(todo)) {
@@ -256,7 +276,7 @@ QByteArray WriteIcalTask(const QByteArray &base, const QByteArray &uid, const Sy
 
     setText(todo, ICAL_UID_PROPERTY, uid);
     const qint64 stamp = created ? created : modified;
-    setTime(todo, ICAL_DTSTAMP_PROPERTY, stamp ? stamp : QDateTime::currentSecsSinceEpoch());
+    setTime(todo, ICAL_DTSTAMP_PROPERTY, stamp ? stamp : Clock::now().toSecsSinceEpoch());
     setTime(todo, ICAL_CREATED_PROPERTY, created);
     if (modified)
         setTime(todo, ICAL_LASTMODIFIED_PROPERTY, modified);

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void localTimes_convertThroughTheZoneWithDaylightSaving_data();
     void localTimes_convertThroughTheZoneWithDaylightSaving();
     void comment_isLinesJoinedByLineFeeds();
+    void blanksAtTheEnds_areNoChange();
     void writeBack_keepsForeignPropertiesAndAlarms();
     void restore_clearsCompletionAndFullPercentage();
     void foreignForms_data();
@@ -158,6 +159,21 @@ void TaskIcalTest::localTimes_convertThroughTheZoneWithDaylightSaving()
     QCOMPARE(UtcToDayNumber(ReadIcalTask(text).created), days);
 }
 
+void TaskIcalTest::blanksAtTheEnds_areNoChange()
+{
+    // libical drops white space at the ends of a value: a task whose title or comment has some
+    // must not look changed after its way through the server.
+    TaskRecord record;
+    record.Title = " padded\t";
+    record.Content = EncodeCommaText({"\tfirst", " mid ", "last \t", ""});
+    const SyncFields local = FieldsOf(record);
+    QCOMPARE(local.title, QByteArray("padded"));
+    QCOMPARE(DecodeCommaText(local.content), (QList<QByteArray>{"first", " mid ", "last"}));
+    QCOMPARE(ReadIcalTask(WriteIcalTask({}, "uid-1", local, Jan2024, 0)).fields, local);
+    record.Content = EncodeCommaText({" ", ""});
+    QCOMPARE(FieldsOf(record).content, QByteArray());
+}
+
 void TaskIcalTest::comment_isLinesJoinedByLineFeeds()
 {
     const QList<QByteArray> lines{"a, b", "say \"hi\"", "", "last"};
@@ -240,6 +256,10 @@ void TaskIcalTest::foreignForms_data()
     QTest::newRow("completed time only")
         << vtodo("SUMMARY:b\nCOMPLETED:20240101T010000Z\n") << task << QByteArray("b")
         << Jan2024 + 3600 << qint64(0) << Jan2024;
+    QTest::newRow("month 62 is no time")
+        << vtodo("SUMMARY:b\nSTATUS:COMPLETED\nCOMPLETED:12026203T100000Z\n"
+                 "LAST-MODIFIED:20240102T000000Z\n")
+        << task << QByteArray("b") << qint64(Jan2024 + 86400) << qint64(0) << Jan2024;
     QTest::newRow("cancelled is pending") << vtodo("SUMMARY:c\nSTATUS:CANCELLED\n") << task
                                           << QByteArray("c") << qint64(0) << qint64(0) << Jan2024;
     QTest::newRow("completed with TZID")
@@ -270,6 +290,10 @@ void TaskIcalTest::foreignForms_data()
                                           "END:VTODO\r\nEND:VCALENDAR\r\n")
                             << int(IcalTask::Malformed) << QByteArray() << qint64(0) << qint64(0)
                             << qint64(0);
+    QTest::newRow("lone CR in the UID")
+        << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:a\rb\r\n"
+                      "SUMMARY:x\r\nEND:VTODO\r\nEND:VCALENDAR\r\n")
+        << int(IcalTask::Malformed) << QByteArray() << qint64(0) << qint64(0) << qint64(0);
     QTest::newRow("not iCalendar") << QByteArray("<html>oops</html>") << int(IcalTask::Malformed)
                                    << QByteArray() << qint64(0) << qint64(0) << qint64(0);
     QTest::newRow("empty") << QByteArray() << int(IcalTask::Malformed) << QByteArray() << qint64(0)
