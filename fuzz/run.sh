@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang and runs each for the given number of seconds (default 60):
 #   fuzz/run.sh [seconds] [fuzzer...]
-# Fuzzers: comma_text numbers task_file settings_file export_template (all when none named).
+# Fuzzers: comma_text numbers task_file settings_file export_template server_answer (all when
+# none named).
 # Inputs found go to build/fuzz/corpus/<fuzzer>, beside the seeds in fuzz/corpus/<fuzzer>;
 # an input that breaks a property or trips a sanitizer is kept in build/fuzz/artifacts and the
 # script fails.
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 fuzzers=("$@")
-[ ${#fuzzers[@]} -eq 0 ] && fuzzers=(comma_text numbers task_file settings_file export_template)
+[ ${#fuzzers[@]} -eq 0 ] && fuzzers=(comma_text numbers task_file settings_file export_template server_answer)
 dir=${KARVEL_FUZZ_BUILD_DIR:-${KARVEL_BUILD_DIR:-build}/fuzz}
 
 CXX=clang++ cmake -S fuzz -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
