@@ -40,15 +40,20 @@ QByteArray plainText(const char *value)
     return t;
 }
 
+// libical takes a month 62 or a five-digit year as it comes and cannot write it back: a time
+// that is not a real date and time of years 1 to 9999 counts as not set.
+bool isRealTime(icaltimetype t)
+{
+    return !icaltime_is_null_time(t) && icaltime_is_valid_time(t) && t.year >= 1 &&
+           t.year <= 9999 && QDate::isValid(t.year, t.month, t.day) &&
+           (t.is_date || QTime::isValid(t.hour, t.minute, t.second));
+}
+
 // UTC seconds of a date-time value: UTC as it is, a TZID through the calendar's VTIMEZONE
 // (else libical's or Qt's zone database), a floating time as local time; a date is midnight.
 qint64 toUtc(icaltimetype t, const icalproperty *prop, icalcomponent *calendar)
 {
-    // libical takes a month 62 or a five-digit year as it comes and cannot write it back: a
-    // time that is not a real date and time of years 1 to 9999 counts as not set.
-    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t) || t.year < 1 || t.year > 9999 ||
-        !QDate::isValid(t.year, t.month, t.day) ||
-        (!t.is_date && !QTime::isValid(t.hour, t.minute, t.second)))
+    if (!isRealTime(t))
         return 0;
     if (icaltime_is_utc(t))
         return qint64(icaltime_as_timet_with_zone(t, utc()));
@@ -88,7 +93,7 @@ qint64 propertyTime(icalcomponent *todo, icalproperty_kind kind, icalcomponent *
     return toUtc(icalproperty_get_datetime_with_component(p, nullptr), p, calendar);
 }
 
-// Karvel's reminder among the task's alarms: the first display alarm at a fixed time.
+// Karvel's reminder among the task's alarms: the first display alarm at a real fixed time.
 icalcomponent *karvelAlarm(icalcomponent *todo)
 {
     for (icalcomponent *a = icalcomponent_get_first_component(todo, ICAL_VALARM_COMPONENT); a;
@@ -97,7 +102,7 @@ icalcomponent *karvelAlarm(icalcomponent *todo)
         icalproperty *trigger = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
         if (!action || !trigger || icalproperty_get_action(action) != ICAL_ACTION_DISPLAY)
             continue;
-        if (!icaltime_is_null_time(icalproperty_get_trigger(trigger).time))
+        if (isRealTime(icalproperty_get_trigger(trigger).time))
             return a;
     }
     return nullptr;

@@ -276,6 +276,12 @@ void TaskIcalTest::foreignForms_data()
         << vtodo("SUMMARY:g\nBEGIN:VALARM\nACTION:EMAIL\n"
                  "TRIGGER;VALUE=DATE-TIME:20240101T000000Z\nEND:VALARM\n")
         << task << QByteArray("g") << qint64(0) << qint64(0) << Jan2024;
+    QTest::newRow("alarm at no real time is not Karvel's")
+        << vtodo("SUMMARY:h\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:h\n"
+                 "TRIGGER;VALUE=DATE-TIME:20247907T070000Z\nEND:VALARM\n"
+                 "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:h\n"
+                 "TRIGGER;VALUE=DATE-TIME:20240101T010000Z\nEND:VALARM\n")
+        << task << QByteArray("h") << qint64(0) << Jan2024 + 3600 << Jan2024;
     QTest::newRow("no summary") << vtodo("PRIORITY:1\n") << task << QByteArray() << qint64(0)
                                 << qint64(0) << Jan2024;
     QTest::newRow("300-byte title is cut")
