@@ -2,11 +2,15 @@
 
 #include "messages/Failure.h"
 #include "platform/AtomicFile.h"
+#include "platform/BackgroundFileWriter.h"
+#include "platform/Memory.h"
 #include "store/DateTimeNumber.h"
 #include "store/XmlCheck.h"
+#include "store/XmlWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 
 #include <pugixml.hpp>
 
@@ -24,6 +28,18 @@ const char SeedDocument[] = "<?xml version=\"1.0\" ?><Todo></Todo>";
 constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
                                   pugi::parse_declaration | pugi::parse_doctype |
                                   pugi::parse_ws_pcdata_single;
+
+// An item's own bytes read back into the tree they were written from: they hold no layout, so
+// every text counts, blanks included, and a CR is a character of a text, not a line end.
+// (pugixml keeps only a lone blank text while parse_ws_pcdata_single is set.)
+constexpr unsigned ReadBackOptions =
+    (ParseOptions & ~pugi::parse_ws_pcdata_single & ~pugi::parse_eol) | pugi::parse_ws_pcdata;
+
+// Documents larger than this hand the memory of their parse back to the system.
+constexpr qsizetype ReleaseAfter = 8 * 1024 * 1024;
+
+// What a new item is written as.
+const char NewItem[] = "<TODOItem/>";
 
 Failure notSingleText()
 {
@@ -46,16 +62,79 @@ bool isBlankText(pugi::xml_node node)
     return true;
 }
 
-// The first child element of that name, created empty at the end when there is none.
-pugi::xml_node childElement(pugi::xml_node item, const char *name)
+// The ten fields of an item, in the order they are read.
+enum Field : int {
+    SidField,
+    PidField,
+    PriorityField,
+    TitleField,
+    ContentField,
+    CreateTimeField,
+    AlarmField,
+    AlarmTimeField,
+    DoneTimeField,
+    DeleteTimeField,
+    FieldCount
+};
+
+const char *const FieldNames[FieldCount] = {"SID",      "PID",        "Priority", "Title",
+                                            "Content",  "CreateTime", "Alarm",    "AlarmTime",
+                                            "DoneTime", "DeleteTime"};
+
+int fieldNamed(const char *name)
 {
-    if (item.type() != pugi::node_element)
-        throw notSingleText();
-    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element && std::strcmp(child.name(), name) == 0)
-            return child;
-    return item.append_child(name);
+    const auto is = [name](Field field) { return std::strcmp(name, FieldNames[field]) == 0; };
+    switch (name[0]) {
+    case 'S':
+        return is(SidField) ? SidField : -1;
+    case 'P':
+        return is(PidField) ? PidField : is(PriorityField) ? PriorityField : -1;
+    case 'T':
+        return is(TitleField) ? TitleField : -1;
+    case 'C':
+        return is(ContentField) ? ContentField : is(CreateTimeField) ? CreateTimeField : -1;
+    case 'A':
+        return is(AlarmField) ? AlarmField : is(AlarmTimeField) ? AlarmTimeField : -1;
+    case 'D':
+        return is(DoneTimeField) ? DoneTimeField : is(DeleteTimeField) ? DeleteTimeField : -1;
+    default:
+        return -1;
+    }
 }
+
+// An item's field elements, found in one walk over its children: for each field the first
+// child element of its name.
+class Fields {
+public:
+    explicit Fields(pugi::xml_node item) : m_item(item)
+    {
+        if (item.type() != pugi::node_element)
+            throw notSingleText();
+        int missing = FieldCount;
+        for (pugi::xml_node child = item.first_child(); child && missing > 0;
+             child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            const int field = fieldNamed(child.name());
+            if (field >= 0 && !m_elements[field]) {
+                m_elements[field] = child;
+                --missing;
+            }
+        }
+    }
+
+    // The field's element, created empty at the end of the item when there is none.
+    pugi::xml_node operator[](Field field)
+    {
+        if (!m_elements[field])
+            m_elements[field] = m_item.append_child(FieldNames[field]);
+        return m_elements[field];
+    }
+
+private:
+    pugi::xml_node m_item;
+    pugi::xml_node m_elements[FieldCount];
+};
 
 // The element's one text node, added empty when the element has no child.
 pugi::xml_node textNode(pugi::xml_node element)
@@ -68,30 +147,48 @@ pugi::xml_node textNode(pugi::xml_node element)
     return first;
 }
 
-qint32 readInt(pugi::xml_node item, const char *name)
+qint32 readInt(pugi::xml_node element)
 {
-    const char *text = textNode(childElement(item, name)).value();
+    const char *text = textNode(element).value();
     qint32 value = 0;
     if (!TryParseInt(QByteArrayView(text), &value))
         return ParseInt(QString::fromUtf8(text)); // throws the conversion failure
     return value;
 }
 
-QString readText(pugi::xml_node item, const char *name)
+QString readText(pugi::xml_node element)
 {
-    return QString::fromUtf8(textNode(childElement(item, name)).value());
+    return QString::fromUtf8(textNode(element).value());
 }
 
-double readTime(pugi::xml_node item, const char *name, QChar separator)
+double readTime(pugi::xml_node element, QChar separator)
 {
-    const char *text = textNode(childElement(item, name)).value();
+    const char *text = textNode(element).value();
     double value = 0;
     if (!TryParseFloat(QByteArrayView(text), &value, separator))
         return ParseFloat(QString::fromUtf8(text), separator); // throws the conversion failure
     return value;
 }
 
-void writeText(pugi::xml_node item, const char *name, const QString &text)
+TaskRecord readRecord(pugi::xml_node item)
+{
+    Fields fields(item);
+    const QChar separator = UserDecimalSeparator();
+    TaskRecord r;
+    r.SID = readInt(fields[SidField]);
+    r.PID = readInt(fields[PidField]);
+    r.Priority = readInt(fields[PriorityField]);
+    r.Title = ToAnsi(readText(fields[TitleField]));
+    r.Content = ToAnsi(readText(fields[ContentField]));
+    r.CreateTime = readTime(fields[CreateTimeField], separator);
+    r.Alarm = QByteArray(textNode(fields[AlarmField]).value()).toUpper() == "TRUE";
+    r.AlarmTime = readTime(fields[AlarmTimeField], separator);
+    r.DoneTime = readTime(fields[DoneTimeField], separator);
+    r.DeleteTime = readTime(fields[DeleteTimeField], separator);
+    return r;
+}
+
+void writeText(pugi::xml_node element, const QString &text)
 {
     // XML 1.0 cannot hold most control characters; writing them would leave a file that
     // no longer opens, so they are left out.
@@ -103,7 +200,7 @@ void writeText(pugi::xml_node item, const char *name, const QString &text)
             continue;
         clean += c;
     }
-    textNode(childElement(item, name)).set_value(clean.toUtf8().constData());
+    textNode(element).set_value(clean.toUtf8().constData());
 }
 
 QString formatTime(double value)
@@ -112,231 +209,284 @@ QString formatTime(double value)
     return FormatFloat(std::isfinite(value) ? value : 0.0);
 }
 
-// How the serialiser writes a byte of text: as it is, as an entity or character reference,
-// or not at all (control characters XML cannot hold, which never reach the tree from a file).
-enum class Escape : unsigned char { None, Reference, Drop };
-
-struct EscapeTable {
-    Escape text[256];
-    Escape attribute[256];
-};
-
-constexpr EscapeTable escapeTable = [] {
-    EscapeTable table{};
-    for (int c = 0; c < 0x20; ++c)
-        table.text[c] = table.attribute[c] = Escape::Drop;
-    table.text[size_t('\t')] = table.text[size_t('\n')] = Escape::None;
-    for (char c : {'\t', '\n', '\r', '&', '<', '"'})
-        table.attribute[size_t(static_cast<unsigned char>(c))] = Escape::Reference;
-    for (char c : {'\r', '&', '<', '>'})
-        table.text[size_t(static_cast<unsigned char>(c))] = Escape::Reference;
-    return table;
-}();
-
-const char *reference(char c)
+void writeRecord(pugi::xml_node item, const TaskRecord &record)
 {
-    switch (c) {
-    case '&':
-        return "&amp;";
-    case '<':
-        return "&lt;";
-    case '>':
-        return "&gt;";
-    case '"':
-        return "&quot;";
-    case '\t':
-        return "&#09;";
-    case '\n':
-        return "&#10;";
-    default:
-        return "&#13;";
-    }
+    // The order of writing, in which the children of a new item come out.
+    Fields fields(item);
+    writeText(fields[SidField], QString::number(record.SID));
+    writeText(fields[PidField], QString::number(record.PID));
+    writeText(fields[PriorityField], QString::number(record.Priority));
+    writeText(fields[CreateTimeField], formatTime(record.CreateTime));
+    writeText(fields[TitleField], FromAnsi(record.Title));
+    writeText(fields[ContentField], FromAnsi(record.Content));
+    writeText(fields[AlarmField], record.Alarm ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    writeText(fields[AlarmTimeField], formatTime(record.AlarmTime));
+    writeText(fields[DoneTimeField], formatTime(record.DoneTime));
+    writeText(fields[DeleteTimeField], formatTime(record.DeleteTime));
 }
 
-void appendEscaped(QByteArray &out, const char *text, const Escape (&escapes)[256])
+// The node as the file is written, in bytes of its own size: `scratch` is reused for the
+// writing, so that an item's bytes take no more room than they need.
+QByteArray written(pugi::xml_node node, QByteArray &scratch)
 {
-    const char *run = text;
-    for (const char *p = text;; ++p) {
-        const Escape escape = *p ? escapes[static_cast<unsigned char>(*p)] : Escape::Drop;
-        if (escape == Escape::None)
+    scratch.resize(0);
+    AppendXml(scratch, node);
+    return QByteArray(scratch.constData(), scratch.size());
+}
+
+// An element whose one child is an empty text is written (as reading gives a field
+// without text) in two tags, and an element without children in one; reading the two tags
+// back gives no child. Puts the empty text back into every element of the subtree that was
+// written in two tags. `buffer` is what the document was parsed from.
+void restoreEmptyTexts(pugi::xml_node top, const QByteArray &buffer)
+{
+    std::vector<pugi::xml_node> twoTags;
+    pugi::xml_node node = top;
+    for (;;) {
+        if (node.type() == pugi::node_element && !node.first_child()) {
+            // Past the name and the attributes, whose values are in double quotes.
+            const qsizetype offset = node.offset_debug();
+            qsizetype at = offset + qsizetype(std::strlen(node.name()));
+            while (offset > 0 && at < buffer.size() && buffer[at] != '>' && buffer[at] != '/') {
+                if (buffer[at] == '"')
+                    at = buffer.indexOf('"', at + 1);
+                if (at < 0)
+                    break;
+                ++at;
+            }
+            if (offset > 0 && at >= 0 && at < buffer.size() && buffer[at] == '>')
+                twoTags.push_back(node);
+        }
+        if (node.first_child()) {
+            node = node.first_child();
             continue;
-        out.append(run, p - run);
-        if (!*p)
-            return;
-        if (escape == Escape::Reference)
-            out.append(reference(*p));
-        run = p + 1;
-    }
-}
-
-void appendAttributes(QByteArray &out, pugi::xml_node node)
-{
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        out += ' ';
-        out += a.name();
-        out += "=\"";
-        appendEscaped(out, a.value(), escapeTable.attribute);
-        out += '"';
-    }
-}
-
-// The document as XML, without any white space of its own, in the form pugixml writes but
-// that a CR in a text is written as a reference: a bare CR would be read back as a line end.
-// Walks the tree without recursion, so no nesting is too deep.
-QByteArray serialize(const pugi::xml_document &doc, qsizetype sizeHint)
-{
-    QByteArray out;
-    out.reserve(sizeHint);
-    bool declared = false;
-    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling())
-        declared = declared || node.type() == pugi::node_declaration;
-    if (!declared)
-        out += "<?xml version=\"1.0\"?>";
-
-    pugi::xml_node node = doc.first_child();
-    while (node) {
-        switch (node.type()) {
-        case pugi::node_element:
-            out += '<';
-            out += node.name();
-            appendAttributes(out, node);
-            if (node.first_child()) {
-                out += '>';
-                node = node.first_child();
-                continue;
-            }
-            out += "/>";
-            break;
-        case pugi::node_pcdata:
-            appendEscaped(out, node.value(), escapeTable.text);
-            break;
-        case pugi::node_cdata: {
-            out += "<![CDATA[";
-            QByteArray value(node.value());
-            out += value.replace("]]>", "]]]]><![CDATA[>");
-            out += "]]>";
-            break;
         }
-        case pugi::node_comment:
-            out += "<!--";
-            out += node.value();
-            out += "-->";
-            break;
-        case pugi::node_pi:
-            out += "<?";
-            out += node.name();
-            if (*node.value()) {
-                out += ' ';
-                out += node.value();
-            }
-            out += "?>";
-            break;
-        case pugi::node_declaration:
-            out += "<?";
-            out += node.name();
-            appendAttributes(out, node);
-            out += "?>";
-            break;
-        case pugi::node_doctype:
-            out += "<!DOCTYPE";
-            if (*node.value()) {
-                out += ' ';
-                out += node.value();
-            }
-            out += '>';
-            break;
-        default:
-            break;
-        }
-        // On to the next node, closing every element whose last child this was.
-        while (!node.next_sibling() && node.parent() != doc) {
+        while (node != top && !node.next_sibling())
             node = node.parent();
-            out += "</";
-            out += node.name();
-            out += '>';
-        }
+        if (node == top)
+            break;
         node = node.next_sibling();
     }
-    return out;
+    for (pugi::xml_node element : twoTags)
+        element.append_child(pugi::node_pcdata);
 }
 
 } // namespace
 
 struct TaskFile::Impl {
-    // The text the document was parsed from, in place: pugixml's names and values point into
-    // it until they are changed. Declared first, so it outlives the document.
-    QByteArray buffer;
-    pugi::xml_document doc;
+    // What is known of an item besides its bytes.
+    struct State {
+        // The item in the parsed document, until its bytes are taken.
+        pugi::xml_node_struct *parsed = nullptr;
+        qint32 sid = 0;
+        bool sidKnown = false;
+    };
+
     QString path;
-    // The root's child nodes in document order, kept in step with every change, so that
-    // reading by position does not walk the list of siblings.
-    std::vector<pugi::xml_node> items;
-    // The size of the last document read or written, to reserve room for the next save.
-    qsizetype savedSize = 0;
+    // The checked text, parsed in place: the parsed document's names and values point into
+    // it, so it goes with the document.
+    QByteArray buffer;
+    // The parsed document, holding the items whose bytes are not taken yet; dropped once the
+    // last one is taken (reading every item at start-up does that).
+    std::unique_ptr<pugi::xml_document> parsed;
+    int parsedItems = 0;
+    // The document as written: [0] everything up to the root's start tag, [1 .. n] the items,
+    // [n + 1] the root's end tag and everything after it. Implicitly shared, so a save hands
+    // it over whole without copying.
+    QList<QByteArray> parts;
+    // The whole document when it has no item: the root is then written as one empty tag.
+    QByteArray withoutItems;
+    std::vector<State> items;
+    // An item's tree while a taken item is read or written.
+    pugi::xml_document scratch;
+    QByteArray scratchBuffer;
+    // Room to write an item in before its bytes are copied out at their size.
+    QByteArray writing;
+    std::unique_ptr<BackgroundFileWriter> writer;
     int batchDepth = 0;
     bool savePending = false;
 
-    pugi::xml_node root() const { return doc.document_element(); }
+    ~Impl()
+    {
+        // The last save reaches the file before anything else goes.
+        writer.reset();
+    }
 
-    pugi::xml_node at(int position) const
+    void checkPosition(int position) const
     {
         if (position < 0 || size_t(position) >= items.size())
             throw Failure(QStringLiteral("Item index out of bounds (%1)").arg(position));
-        return items[size_t(position)];
     }
 
-    void load(QByteArray data)
+    QByteArray &bytes(int position) { return parts[position + 1]; }
+
+    void load(QByteArray data);
+
+    // Takes the item's bytes from the parsed document: the bytes writing it gives.
+    void take(int position)
     {
-        // pugixml accepts much that is not XML; the check refuses it first, and leaves
-        // pugixml a document that refers to no entity it does not know.
-        CheckedXml checked = CheckXml(data);
-        if (!checked.error.isEmpty())
-            throw parseFailure(checked.error, checked.errorLine, checked.errorSourceLine);
-        // pugixml parses the text where it is, without a copy of its own, so the text is kept
-        // for as long as the document; held only here, it is not copied on writing either.
-        data = QByteArray();
-        buffer = std::move(checked.text);
-        const pugi::xml_parse_result result = doc.load_buffer_inplace(
-            buffer.data(), size_t(buffer.size()), ParseOptions, pugi::encoding_utf8);
-        if (!result) {
-            // Not seen in fuzzing: the check refuses first. The line is counted in the text as
-            // pugixml left it.
-            const XmlPosition position = XmlPositionAt(buffer, qsizetype(result.offset));
-            throw parseFailure(QString::fromUtf8(result.description()), position.line,
-                               position.sourceLine);
-        }
-        savedSize = buffer.size();
+        State &state = items[size_t(position)];
+        const pugi::xml_node node(state.parsed);
+        bytes(position) = written(node, writing);
+        // Its nodes go at once: the memory they free takes the records read after it, so the
+        // start never holds the whole document and all the records together.
+        node.parent().remove_child(node);
+        state.parsed = nullptr;
+        if (--parsedItems == 0)
+            dropParsed();
+    }
 
-        // The document is always written as UTF-8, whatever the file said before.
-        for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling())
-            if (node.type() == pugi::node_declaration)
-                node.remove_attribute("encoding");
+    void dropParsed()
+    {
+        const qsizetype size = buffer.size();
+        parsed.reset();
+        buffer = QByteArray();
+        writing = QByteArray();
+        parsedItems = 0;
+        // A large parsed document was by far the largest thing in memory; the pages of a
+        // small one are better kept for what comes next than touched afresh.
+        if (size > ReleaseAfter)
+            Memory::releaseFree();
+    }
 
-        // White space standing alone between the items, or alone inside an item, is
-        // dropped like the white space between elements.
-        pugi::xml_node top = root();
-        for (pugi::xml_node node = top.first_child(); node;) {
-            pugi::xml_node next = node.next_sibling();
-            if (isBlankText(node))
-                top.remove_child(node);
-            else if (isBlankText(node.first_child()) && !node.first_child().next_sibling())
-                node.remove_child(node.first_child());
-            node = next;
+    // Runs f on the item's tree: the parsed node, or the item's bytes read back. A taken
+    // item's bytes are made again afterwards, even when f fails, since reading may have added
+    // children.
+    template <typename F> auto onTree(int position, F f)
+    {
+        checkPosition(position);
+        State &state = items[size_t(position)];
+        if (state.parsed)
+            return f(pugi::xml_node(state.parsed));
+        const pugi::xml_node node = readBack(bytes(position));
+        const auto remake = [&] {
+            QByteArray made = written(node, writing);
+            if (made != bytes(position))
+                bytes(position) = made;
+        };
+        try {
+            auto result = f(node);
+            remake();
+            return result;
+        } catch (...) {
+            remake();
+            throw;
         }
-        items.clear();
-        for (pugi::xml_node node = top.first_child(); node; node = node.next_sibling())
-            items.push_back(node);
+    }
+
+    pugi::xml_node readBack(const QByteArray &itemBytes)
+    {
+        // Inside an element of its own, so that an item that is no element reads back too.
+        scratchBuffer = "<i>" + itemBytes + "</i>";
+        scratch.load_buffer(scratchBuffer.constData(), size_t(scratchBuffer.size()),
+                            ReadBackOptions, pugi::encoding_utf8);
+        const pugi::xml_node item = scratch.first_child().first_child();
+        restoreEmptyTexts(item, scratchBuffer);
+        return item;
+    }
+
+    BackgroundFileWriter::Parts document()
+    {
+        for (size_t i = 0; i < items.size() && parsedItems > 0; ++i)
+            if (items[i].parsed)
+                take(int(i));
+        return items.empty() ? BackgroundFileWriter::Parts{withoutItems} : parts;
     }
 };
 
+void TaskFile::Impl::load(QByteArray data)
+{
+    // pugixml accepts much that is not XML; the check refuses it first, and leaves pugixml a
+    // document that refers to no entity it does not know.
+    CheckedXml checked = CheckXml(data);
+    if (!checked.error.isEmpty())
+        throw parseFailure(checked.error, checked.errorLine, checked.errorSourceLine);
+    // pugixml parses the text where it is, without a copy of its own; held only here, the
+    // text is not copied on writing either.
+    data = QByteArray();
+    QByteArray text = std::move(checked.text);
+    auto doc = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result result = doc->load_buffer_inplace(
+        text.data(), size_t(text.size()), ParseOptions, pugi::encoding_utf8);
+    if (!result) {
+        // Not seen in fuzzing: the check refuses first. The line is counted in the text as
+        // pugixml left it.
+        const XmlPosition position = XmlPositionAt(text, qsizetype(result.offset));
+        throw parseFailure(QString::fromUtf8(result.description()), position.line,
+                           position.sourceLine);
+    }
+
+    // The document is always written as UTF-8, whatever the file said before.
+    bool declared = false;
+    for (pugi::xml_node node = doc->first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_declaration) {
+            node.remove_attribute("encoding");
+            declared = true;
+        }
+    }
+
+    // White space standing alone between the items, or alone inside an item, is
+    // dropped like the white space between elements.
+    pugi::xml_node root = doc->document_element();
+    for (pugi::xml_node node = root.first_child(); node;) {
+        pugi::xml_node next = node.next_sibling();
+        if (isBlankText(node))
+            root.remove_child(node);
+        else if (isBlankText(node.first_child()) && !node.first_child().next_sibling())
+            node.remove_child(node.first_child());
+        node = next;
+    }
+
+    // What is written around the items: the nodes before and after the root (and a
+    // declaration when the document has none), the root's tags.
+    QByteArray before = declared ? QByteArray() : QByteArray("<?xml version=\"1.0\"?>");
+    QByteArray after;
+    bool pastRoot = false;
+    for (pugi::xml_node node = doc->first_child(); node; node = node.next_sibling()) {
+        if (node == root)
+            pastRoot = true;
+        else
+            AppendXml(pastRoot ? after : before, node);
+    }
+    pugi::xml_document bare;
+    pugi::xml_node emptyRoot = bare.append_child(root.name());
+    for (pugi::xml_attribute attribute = root.first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+        emptyRoot.append_copy(attribute);
+    QByteArray emptyTag;
+    AppendXml(emptyTag, emptyRoot); // "<Todo/>"
+    withoutItems = before + emptyTag + after;
+
+    items.clear();
+    parts.clear();
+    parts.append(before + emptyTag.chopped(2) + '>');
+    for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
+        items.push_back(State{node.internal_object(), 0, false});
+        parts.append(QByteArray());
+    }
+    parts.append("</" + QByteArray(root.name()) + '>' + after);
+
+    parsed = std::move(doc);
+    buffer = std::move(text);
+    parsedItems = int(items.size());
+    if (parsedItems == 0)
+        dropParsed();
+}
+
 TaskFile::TaskFile() : d(std::make_unique<Impl>()) {}
+
+TaskFile::TaskFile(std::unique_ptr<BackgroundFileWriter> writer) : d(std::make_unique<Impl>())
+{
+    d->writer = std::move(writer);
+}
 
 TaskFile::~TaskFile() = default;
 
 void TaskFile::OpenTaskFile(const QString &path)
 {
+    // A save in flight may still point into the document read before.
+    WaitForSaves();
     d->path = path;
-    d->items.clear();
     if (!QFileInfo::exists(path)) {
         d->load(QByteArray(SeedDocument));
         return;
@@ -357,68 +507,69 @@ int TaskFile::ItemCount() const
 
 TaskFile::Item TaskFile::ItemAt(int position) const
 {
-    return Item{d->at(position).internal_object()};
+    d->checkPosition(position);
+    return Item{position};
 }
 
 TaskRecord TaskFile::ReadItem(int position)
 {
-    const pugi::xml_node item = d->at(position);
-    const QChar separator = UserDecimalSeparator();
-    TaskRecord r;
-    r.SID = readInt(item, "SID");
-    r.PID = readInt(item, "PID");
-    r.Priority = readInt(item, "Priority");
-    r.Title = ToAnsi(readText(item, "Title"));
-    r.Content = ToAnsi(readText(item, "Content"));
-    r.CreateTime = readTime(item, "CreateTime", separator);
-    r.Alarm = QByteArray(textNode(childElement(item, "Alarm")).value()).toUpper() == "TRUE";
-    r.AlarmTime = readTime(item, "AlarmTime", separator);
-    r.DoneTime = readTime(item, "DoneTime", separator);
-    r.DeleteTime = readTime(item, "DeleteTime", separator);
-    return r;
+    const TaskRecord record = d->onTree(position, &readRecord);
+    Impl::State &state = d->items[size_t(position)];
+    state.sid = record.SID;
+    state.sidKnown = true;
+    if (state.parsed)
+        d->take(position);
+    return record;
 }
 
 int TaskFile::FindItemIndex(qint32 sid)
 {
-    // One pass over the SIDs alone. Every item was read whole at start-up and every item
-    // written since was written whole, so converting the other fields again would find
-    // nothing new; the first match is returned as before.
-    for (size_t i = 0; i < d->items.size(); ++i)
-        if (readInt(d->items[i], "SID") == sid)
+    // One pass over the SIDs alone, each converted once: every item was read whole at
+    // start-up and every item written since was written whole, so converting the other
+    // fields again would find nothing new. The first match is returned as before.
+    for (size_t i = 0; i < d->items.size(); ++i) {
+        Impl::State &state = d->items[i];
+        if (!state.sidKnown) {
+            state.sid = d->onTree(int(i), [](pugi::xml_node item) {
+                Fields fields(item);
+                return readInt(fields[SidField]);
+            });
+            state.sidKnown = true;
+        }
+        if (state.sid == sid)
             return int(i);
+    }
     return -1;
 }
 
 void TaskFile::WriteItem(Item item, const TaskRecord &record)
 {
-    const pugi::xml_node node(static_cast<pugi::xml_node_struct *>(item.node));
-    if (!node)
-        throw notSingleText();
-    writeText(node, "SID", QString::number(record.SID));
-    writeText(node, "PID", QString::number(record.PID));
-    writeText(node, "Priority", QString::number(record.Priority));
-    writeText(node, "CreateTime", formatTime(record.CreateTime));
-    writeText(node, "Title", FromAnsi(record.Title));
-    writeText(node, "Content", FromAnsi(record.Content));
-    writeText(node, "Alarm", record.Alarm ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-    writeText(node, "AlarmTime", formatTime(record.AlarmTime));
-    writeText(node, "DoneTime", formatTime(record.DoneTime));
-    writeText(node, "DeleteTime", formatTime(record.DeleteTime));
+    d->onTree(item.position, [&record](pugi::xml_node node) {
+        writeRecord(node, record);
+        return 0;
+    });
+    Impl::State &state = d->items[size_t(item.position)];
+    state.sid = record.SID;
+    state.sidKnown = true;
+    if (state.parsed)
+        d->take(item.position);
     SaveTaskFile();
 }
 
 TaskFile::Item TaskFile::AppendItem()
 {
-    pugi::xml_node node = d->root().append_child("TODOItem");
-    d->items.push_back(node);
-    return Item{node.internal_object()};
+    d->parts.insert(d->parts.size() - 1, QByteArray::fromRawData(NewItem, sizeof NewItem - 1));
+    d->items.push_back(Impl::State{});
+    return Item{int(d->items.size()) - 1};
 }
 
 void TaskFile::RemoveItem(int position)
 {
-    const pugi::xml_node node = d->at(position);
-    d->root().remove_child(node);
+    d->checkPosition(position);
+    if (d->items[size_t(position)].parsed && --d->parsedItems == 0)
+        d->dropParsed();
     d->items.erase(d->items.begin() + position);
+    d->parts.remove(position + 1);
 }
 
 void TaskFile::SaveTaskFile()
@@ -428,10 +579,26 @@ void TaskFile::SaveTaskFile()
         return;
     }
     d->savePending = false;
-    const QByteArray bytes = serialize(d->doc, d->savedSize + d->savedSize / 8 + 256);
+    BackgroundFileWriter::Parts document = d->document();
+    if (d->writer) {
+        d->writer->write(d->path, std::move(document));
+        return;
+    }
+    qsizetype size = 0;
+    for (const QByteArray &part : std::as_const(document))
+        size += part.size();
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QByteArray &part : std::as_const(document))
+        bytes += part;
     // The per-user data folder appears with the first save.
     AtomicFile::write(d->path, bytes, AtomicFile::MissingFolder::CreatePrivate);
-    d->savedSize = bytes.size();
+}
+
+void TaskFile::WaitForSaves()
+{
+    if (d->writer)
+        d->writer->waitForIdle();
 }
 
 void TaskFile::beginBatch()

@@ -6,17 +6,28 @@
 
 #include <memory>
 
+class BackgroundFileWriter;
+
 // The task file: an XML document with root Todo and one TODOItem element per task, held in
 // memory for the whole run and written back whole after every change. Every failure throws
 // Failure with the text the user is shown.
+//
+// The document is kept as the bytes each item is written as (see store/XmlWrite.h), made when
+// it is first read and again when it changes. A save joins them, so a change costs the making
+// of one item's bytes, not the writing of the whole document; the file's bytes are those the
+// whole document would be written as.
 class TaskFile {
 public:
-    // Opaque handle of an item element; valid until the document changes.
+    // An item by its position; valid until an item is appended or removed.
     struct Item {
-        void *node = nullptr;
+        int position = -1;
     };
 
+    // Saves are written before SaveTaskFile returns.
     TaskFile();
+    // Saves are handed to the writer's thread.
+    explicit TaskFile(std::unique_ptr<BackgroundFileWriter> writer);
+    // Waits for the last save.
     ~TaskFile();
     TaskFile(const TaskFile &) = delete;
     TaskFile &operator=(const TaskFile &) = delete;
@@ -29,9 +40,9 @@ public:
 
     // Every child node of the root counts as an item, whatever its kind or name.
     int ItemCount() const;
-    // The item at a 0-based position (constant time); a position out of range fails.
+    // The item at a 0-based position; a position out of range fails.
     Item ItemAt(int position) const;
-    // All ten fields of the item, its children found by name; a missing child is created
+    // All ten fields of the item, its children found in one walk; a missing child is created
     // empty at the end of the item first. Fails on a text that does not convert and on an
     // element (or item) that does not hold a single text node.
     TaskRecord ReadItem(int position);
@@ -44,10 +55,13 @@ public:
     Item AppendItem();
     // Removes the item at the position; not saved.
     void RemoveItem(int position);
-    // Replaces the file atomically with the whole document, as UTF-8 without white space of
-    // its own (a CR in a text is written as a character reference, so it reads back as CR);
-    // a missing folder is created (mode 0700) first.
+    // Replaces the file atomically with the whole document, now or on the writer's thread, as
+    // UTF-8 without white space of its own (a CR in a text is written as a character
+    // reference, so it reads back as CR); a missing folder is created (mode 0700) first.
     void SaveTaskFile();
+    // Returns once every save has reached the file; a failed background save throws its
+    // Failure here unless it was reported already.
+    void WaitForSaves();
     // Saves asked for between beginBatch() and endBatch() wait for endBatch(), which writes
     // the file once if any was asked for: many changes at once (a sync) are one save, not one
     // each. Batches nest.

@@ -1,7 +1,11 @@
 #include "messages/Failure.h"
+#include "platform/BackgroundFileWriter.h"
 #include "store/CommaText.h"
 #include "store/TaskFile.h"
+#include "store/XmlCheck.h"
+#include "store/XmlWrite.h"
 #include "support/FileSizeLimit.h"
+#include "support/HeldWrites.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +16,10 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <pugixml.hpp>
+
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -43,6 +50,10 @@ private Q_SLOTS:
     void findItemIndex_findsFirstAndFollowsChanges();
     void failedWrite_keepsOldFileWhole();
     void missingFolder_isMadeOnSave_fileInItsPlaceFails();
+    void savedBytes_areTheWholeDocumentWritten_data();
+    void savedBytes_areTheWholeDocumentWritten();
+    void failedRead_thenSaveAndLookUp_keepsWhatReadingAdded();
+    void changesDuringABackgroundSave_endInOneFileHoldingAll();
     void batch_savesOnceAtItsEnd();
 
 private:
@@ -87,6 +98,108 @@ QList<qint32> sids(TaskFile &file)
     for (int i = 0; i < file.ItemCount(); ++i)
         result << file.ReadItem(i).SID;
     return result;
+}
+
+// The task file as it was kept before items were kept as bytes: one parsed document, changed
+// in place and written whole. The bytes Karvel writes must stay these.
+class WholeDocument {
+public:
+    explicit WholeDocument(const QByteArray &content)
+    {
+        const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
+                                 pugi::parse_declaration | pugi::parse_doctype |
+                                 pugi::parse_ws_pcdata_single;
+        const CheckedXml checked = CheckXml(content);
+        if (!checked.error.isEmpty() ||
+            !m_doc.load_buffer(checked.text.constData(), size_t(checked.text.size()), options,
+                               pugi::encoding_utf8))
+            qFatal("the document does not parse");
+        for (pugi::xml_node node = m_doc.first_child(); node; node = node.next_sibling())
+            if (node.type() == pugi::node_declaration)
+                node.remove_attribute("encoding");
+        const auto blank = [](pugi::xml_node node) {
+            return node.type() == pugi::node_pcdata && QByteArray(node.value()).trimmed().isEmpty();
+        };
+        pugi::xml_node root = m_doc.document_element();
+        for (pugi::xml_node node = root.first_child(); node;) {
+            const pugi::xml_node next = node.next_sibling();
+            if (blank(node))
+                root.remove_child(node);
+            else if (blank(node.first_child()) && !node.first_child().next_sibling())
+                node.remove_child(node.first_child());
+            node = next;
+        }
+        for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling())
+            m_items.push_back(node);
+    }
+
+    // What reading an item does to it: each field's element and its text are created when
+    // missing, in the order of reading; returns false where reading fails.
+    bool read(int position, const std::vector<const char *> &names = ReadOrder)
+    {
+        for (const char *name : names) {
+            pugi::xml_node element = m_items[size_t(position)].child(name);
+            if (!element)
+                element = m_items[size_t(position)].append_child(name);
+            const pugi::xml_node first = element.first_child();
+            if (!first)
+                element.append_child(pugi::node_pcdata);
+            else if (first.type() != pugi::node_pcdata || first.next_sibling())
+                return false;
+        }
+        return true;
+    }
+    void write(int position, const std::vector<std::pair<const char *, QByteArray>> &texts)
+    {
+        for (const auto &[name, text] : texts) {
+            pugi::xml_node element = m_items[size_t(position)].child(name);
+            if (!element)
+                element = m_items[size_t(position)].append_child(name);
+            if (!element.first_child())
+                element.append_child(pugi::node_pcdata);
+            element.first_child().set_value(text.constData());
+        }
+    }
+    void append() { m_items.push_back(m_doc.document_element().append_child("TODOItem")); }
+    void remove(int position)
+    {
+        m_doc.document_element().remove_child(m_items[size_t(position)]);
+        m_items.erase(m_items.begin() + position);
+    }
+    int count() const { return int(m_items.size()); }
+    QByteArray saved() const { return WriteXmlDocument(m_doc); }
+
+    static inline const std::vector<const char *> ReadOrder = {
+        "SID",        "PID",   "Priority",  "Title",    "Content",
+        "CreateTime", "Alarm", "AlarmTime", "DoneTime", "DeleteTime"};
+
+private:
+    pugi::xml_document m_doc;
+    std::vector<pugi::xml_node> m_items;
+};
+
+// A record and the texts writing it puts into the item, in the order of writing.
+std::pair<TaskRecord, std::vector<std::pair<const char *, QByteArray>>> written(qint32 sid,
+                                                                                const char *title)
+{
+    TaskRecord r;
+    r.SID = sid;
+    r.Priority = 1;
+    r.CreateTime = 45351.5;
+    r.Title = title;
+    r.Alarm = true;
+    r.AlarmTime = 45352.25;
+    return {r,
+            {{"SID", QByteArray::number(sid)},
+             {"PID", "0"},
+             {"Priority", "1"},
+             {"CreateTime", "45351.5"},
+             {"Title", title},
+             {"Content", ""},
+             {"Alarm", "TRUE"},
+             {"AlarmTime", "45352.25"},
+             {"DoneTime", "0"},
+             {"DeleteTime", "0"}}};
 }
 
 } // namespace
@@ -599,6 +712,194 @@ void TaskFileTest::missingFolder_isMadeOnSave_fileInItsPlaceFails()
     QVERIFY_THROWS_EXCEPTION(Failure, other.SaveTaskFile());
 }
 
+void TaskFileTest::savedBytes_areTheWholeDocumentWritten_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray fields = "<PID>0</PID><Priority>0</Priority><CreateTime>45351.5</CreateTime>"
+                              "<Alarm>FALSE</Alarm><AlarmTime>0</AlarmTime><DoneTime>0</DoneTime>"
+                              "<DeleteTime>0</DeleteTime>";
+    const auto task = [&fields](const QByteArray &sid, const QByteArray &inside) {
+        return "<TODOItem><SID>" + sid + "</SID>" + inside + fields + "</TODOItem>";
+    };
+    const QByteArray plain = task("1", "<Title>one</Title><Content>c</Content>");
+    QTest::newRow("as Karvel writes it")
+        << "<?xml version=\"1.0\"?><Todo>" + plain +
+               task("2", "<Title>two &amp; &lt;2&gt; \"q\" 'a'</Title><Content></Content>") +
+               task("3", "<Title>   </Title><Content>\"x\",y</Content>") + "</Todo>";
+    QTest::newRow("escaped other than the writer escapes")
+        << "<Todo>" + task("1", "<Title>a>b</Title>") +
+               task("2", "<Title>&quot;c&quot; &apos;d&apos; &#x26;</Title>") +
+               task("3", "<Title>e</Title><Content>f</Content><X><![CDATA[g]]></X>") + "</Todo>";
+    QTest::newRow("hand-edited layout") << readAll(dataFile("hand-ordered.xml"));
+    QTest::newRow("CR LF line ends and tabs")
+        << QByteArray("<?xml version=\"1.0\"?>\r\n<Todo>\r\n\t") + plain +
+               "\r\n\t<TODOItem>\r\n\t\t<SID>2</SID>\r\n\t\t<Title>a\r\nb\tc</Title>" + fields +
+               "<Content/>\r\n\t</TODOItem>\r\n</Todo>\r\n";
+    QTest::newRow("references and entities")
+        << "<Todo>" +
+               task("1", "<Title>&#xE9;&#233;&quot;&apos;&gt;&#13;&#10;&#9;x</Title>"
+                         "<Content>&#32;</Content>") +
+               "</Todo>";
+    QTest::newRow("internal entity; CR and tab in an attribute")
+        << "<!DOCTYPE Todo [<!ENTITY me \"a &#38;amp; b\">]><Todo>" +
+               task("1", "<Title>&me;</Title><Content n=\"x&#13;&#9;y\">c</Content>") + "</Todo>";
+    QTest::newRow("declaration with encoding, doctype, comments and PIs around the root")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<!DOCTYPE Todo>\n"
+           "<!-- before --><?app keep?>\n<Todo>" +
+               plain + "</Todo>\n<!-- after -->\n<?app after?>";
+    QTest::newRow("attributes on the root and the items")
+        << "<Todo version=\"2\" note=\"a &amp; b &gt; c\">" +
+               QByteArray(plain).replace("<TODOItem>", "<TODOItem id='7' x=\"&quot;\">") +
+               "</Todo>";
+    QTest::newRow("foreign elements, comments, CDATA and PIs inside items")
+        << "<Todo>" +
+               task("1", "<Title>t</Title><Content>c</Content><!-- note --><Note>"
+                         "<![CDATA[a<b>]]><?pi x?>mixed <b>bold</b> text</Note><Empty></Empty>"
+                         "<Self/><Deep><a><b><c>d</c></b></a></Deep>") +
+               "<TODOItem><SID>2</SID><Title>x</Title><Note> <b/> </Note><Note2>&#32;<i/></Note2>"
+               "<Tricky a=\"&gt;/&gt;\"></Tricky>" +
+               fields + "<Content>c</Content></TODOItem></Todo>";
+    QTest::newRow("missing fields, empty fields in both forms, children in another order")
+        << "<Todo><TODOItem><Title/><SID>4</SID><Alarm>true</Alarm><PID>1</PID>"
+           "<Priority>2</Priority><CreateTime>1</CreateTime><AlarmTime>2</AlarmTime><DoneTime>0</"
+           "DoneTime>"
+           "<DeleteTime>0</DeleteTime></TODOItem>" +
+               task("5", "<Content></Content>").replace("<Alarm>FALSE</Alarm>", "<Alarm/>") +
+               "</Todo>";
+    QTest::newRow("byte-order mark, no declaration, blank items")
+        << "\xEF\xBB\xBF<Todo>\n  \n" + plain + "\n  " + task("2", "<Title>  </Title>") +
+               "\n</Todo>";
+    QTest::newRow("no items, root in two tags")
+        << QByteArray("<?xml version=\"1.0\" ?><Todo></Todo>");
+    QTest::newRow("no items, root in one tag, attributes")
+        << QByteArray("<!-- c --><Todo a=\"1\"/><!-- d -->");
+    QTest::newRow("two items with one SID") << "<Todo>" + plain + plain + "</Todo>";
+}
+
+// Every step a run takes (reading all at start, changes, additions, removals, reading again)
+// leaves the file holding exactly the whole document changed in place and written.
+void TaskFileTest::savedBytes_areTheWholeDocumentWritten()
+{
+    QFETCH(QByteArray, content);
+    writeFixture(content);
+    WholeDocument whole(content);
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    const auto same = [&](const char *step) {
+        const QByteArray saved = readAll(m_path);
+        if (saved != whole.saved())
+            qWarning("%s:\n  saved %s\n  whole %s", step, saved.constData(),
+                     whole.saved().constData());
+        return saved == whole.saved();
+    };
+
+    // Saved before any item was read, as a close right after the start would.
+    file.SaveTaskFile();
+    QVERIFY(same("save unread"));
+
+    // The start reads every item (a failure would end the program before anything is saved).
+    for (int i = 0; i < file.ItemCount(); ++i) {
+        QVERIFY(whole.read(i));
+        file.ReadItem(i);
+    }
+    file.SaveTaskFile();
+    QVERIFY(same("start"));
+
+    const int original = file.ItemCount();
+    if (original > 0) {
+        auto [changed, texts] = written(11, "changed & <more>");
+        file.WriteItem(file.ItemAt(0), changed);
+        whole.write(0, texts);
+        QVERIFY(same("change the first"));
+    }
+
+    auto [added, addedTexts] = written(12, "added");
+    file.WriteItem(file.AppendItem(), added);
+    whole.append();
+    whole.write(whole.count() - 1, addedTexts);
+    QVERIFY(same("add"));
+
+    // An item added and not written yet has no SID: looking one up reads its SID, creating it.
+    file.AppendItem();
+    whole.append();
+    QVERIFY_THROWS_EXCEPTION(Failure, file.FindItemIndex(99));
+    whole.read(whole.count() - 1, {"SID"});
+    file.SaveTaskFile();
+    QVERIFY(same("look up past an unwritten item"));
+    file.RemoveItem(file.ItemCount() - 1);
+    whole.remove(whole.count() - 1);
+
+    if (original > 1) {
+        file.RemoveItem(1);
+        whole.remove(1);
+        file.SaveTaskFile();
+        QVERIFY(same("remove"));
+    }
+
+    // Items whose bytes were taken long ago, read and changed again.
+    for (int i = 0; i < file.ItemCount(); ++i) {
+        whole.read(i);
+        file.ReadItem(i);
+    }
+    file.SaveTaskFile();
+    QVERIFY(same("read again"));
+    auto [last, lastTexts] = written(13, "last\r\ntab\tend");
+    file.WriteItem(file.ItemAt(file.ItemCount() - 1), last);
+    whole.write(whole.count() - 1, lastTexts);
+    QVERIFY(same("change the last"));
+}
+
+// Reading gives a field without text an empty one, which is written as two tags; an item
+// kept as bytes and read back for its SID alone keeps it.
+void TaskFileTest::failedRead_thenSaveAndLookUp_keepsWhatReadingAdded()
+{
+    const QByteArray content =
+        "<Todo><TODOItem><SID>1</SID><PID>0</PID><Priority>0</Priority><Title/>"
+        "<Content></Content><CreateTime>x</CreateTime></TODOItem></Todo>";
+    writeFixture(content);
+    WholeDocument whole(content);
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    QVERIFY_THROWS_EXCEPTION(Failure, file.ReadItem(0));
+    whole.read(0, {"SID", "PID", "Priority", "Title", "Content", "CreateTime"});
+    file.SaveTaskFile();
+    QCOMPARE(readAll(m_path), whole.saved());
+    QCOMPARE(file.FindItemIndex(1), 0);
+    file.SaveTaskFile();
+    QCOMPARE(readAll(m_path), whole.saved());
+}
+
+void TaskFileTest::changesDuringABackgroundSave_endInOneFileHoldingAll()
+{
+    writeFixture(document(item("<SID>1</SID><Title>a</Title>" + OtherFields) +
+                          item("<SID>2</SID><Title>b</Title>" + OtherFields)));
+    HeldWrites held;
+    TaskFile file(std::make_unique<BackgroundFileWriter>(held.function()));
+    file.OpenTaskFile(m_path);
+    TaskRecord first = file.ReadItem(0);
+    TaskRecord second = file.ReadItem(1);
+
+    first.Title = "first changed";
+    file.WriteItem(file.ItemAt(0), first);
+    held.waitUntilWriting();
+    second.Title = "second changed";
+    file.WriteItem(file.ItemAt(1), second);
+    TaskRecord added;
+    added.SID = 3;
+    file.WriteItem(file.AppendItem(), added);
+    held.release();
+    file.WaitForSaves();
+
+    QCOMPARE(held.written().size(), 2);
+    TaskFile reopened;
+    reopened.OpenTaskFile(m_path);
+    QCOMPARE(reopened.ItemCount(), 3);
+    QCOMPARE(reopened.ReadItem(0), first);
+    QCOMPARE(reopened.ReadItem(1), second);
+    QCOMPARE(reopened.ReadItem(2), added);
+}
+
+// A batch of changes (a sync's) is one save, also when saves go to a background writer.
 void TaskFileTest::batch_savesOnceAtItsEnd()
 {
     TaskFile file;
@@ -627,6 +928,23 @@ void TaskFileTest::batch_savesOnceAtItsEnd()
     file.beginBatch();
     file.endBatch();
     QCOMPARE(readAll(m_path), before);
+
+    // Saving in the background, the batch is one write too.
+    HeldWrites held;
+    held.release();
+    TaskFile background(std::make_unique<BackgroundFileWriter>(held.function()));
+    background.OpenTaskFile(m_path);
+    background.beginBatch();
+    for (qint32 sid = 4; sid <= 6; ++sid) {
+        r.SID = sid;
+        background.WriteItem(background.AppendItem(), r);
+    }
+    background.endBatch();
+    background.WaitForSaves();
+    QCOMPARE(held.written().size(), 1);
+    reopened.OpenTaskFile(m_path);
+    QCOMPARE(reopened.ItemCount(), 5);
+    QCOMPARE(reopened.ReadItem(4).SID, 6);
 }
 
 QTEST_GUILESS_MAIN(TaskFileTest)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <pugixml.hpp>
+
+// XML as the task file is written: without any white space of its own, in the form pugixml
+// writes, except that a CR in a text is written as &#13; (pugixml wrote it bare, and the next
+// read turned it into LF) and control characters XML cannot hold are left out. Both walk the
+// tree without recursion, so no nesting is too deep.
+
+// Appends the node and everything under it; for a document node, every child of it.
+void AppendXml(QByteArray &out, pugi::xml_node node);
+
+// The whole document, with an XML declaration in front when it has none.
+QByteArray WriteXmlDocument(const pugi::xml_document &doc, qsizetype sizeHint = 0);
