@@ -109,12 +109,6 @@ TfrmOption::TfrmOption(OptionsHost &host, RunValueStore &runValues, SoundPlayer 
     mOk = pushButton(this, "mOk", QStringLiteral("&Ok"), 144);
     bCancel = pushButton(this, "bCancel", QStringLiteral("&Cancel"), 224);
 
-    od = new QFileDialog(this);
-    od->setObjectName(QStringLiteral("od"));
-    od->setFileMode(QFileDialog::ExistingFile);
-    od->setAcceptMode(QFileDialog::AcceptOpen);
-    od->setNameFilter(QStringLiteral("Sound files (*.wav *.mid)"));
-
     // Every way of ticking the box (the keyboard, assistive technology's toggle action, the
     // mouse) toggles it; only the mouse and the keyboard click it.
     connect(cbMin, &QCheckBox::toggled, this, &TfrmOption::cbMinClick);
@@ -170,9 +164,19 @@ void TfrmOption::cbMinClick()
 
 void TfrmOption::spOpenClick()
 {
-    if (od->exec() != QDialog::Accepted)
+    // Made when asked for and dropped afterwards: building a file dialog costs more than the
+    // rest of the start, and while it exists it watches the folder it shows, reading it again
+    // after every save of the task file there. It opens where the last one was left.
+    QFileDialog od(this, QString(), m_soundFolder);
+    od.setObjectName(QStringLiteral("od"));
+    od.setFileMode(QFileDialog::ExistingFile);
+    od.setAcceptMode(QFileDialog::AcceptOpen);
+    od.setNameFilter(QStringLiteral("Sound files (*.wav *.mid)"));
+    const int result = od.exec();
+    m_soundFolder = od.directory().absolutePath();
+    if (result != QDialog::Accepted)
         return;
-    const QStringList files = od->selectedFiles();
+    const QStringList files = od.selectedFiles();
     if (!files.isEmpty())
         eSoundFile->setText(files.first());
 }

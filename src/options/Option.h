@@ -5,7 +5,6 @@
 #include <QDialog>
 
 class QCheckBox;
-class QFileDialog;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -70,6 +69,7 @@ private:
     QToolButton *spTest;
     QPushButton *mOk;
     QPushButton *bCancel;
-    QFileDialog *od;
     SyncPage *TabSheetSync;
+    // The folder the sound file dialog showed last.
+    QString m_soundFolder;
 };

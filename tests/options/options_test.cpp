@@ -160,8 +160,6 @@ private Q_SLOTS:
         QCOMPARE(child<QToolButton>("spTest")->text(), QStringLiteral("T"));
         QCOMPARE(child<QPushButton>("mOk")->text(), QStringLiteral("&Ok"));
         QCOMPARE(child<QPushButton>("bCancel")->text(), QStringLiteral("&Cancel"));
-        QCOMPARE(child<QFileDialog>("od")->nameFilters(),
-                 QStringList{QStringLiteral("Sound files (*.wav *.mid)")});
     }
 
     // Tab walks each page top to bottom, and every control is named for a screen reader (read
@@ -467,10 +465,15 @@ private Q_SLOTS:
         file.close();
         show();
         auto *edit = child<QLineEdit>("eSoundFile");
+        // The file dialog is made only when asked for, and goes again: while it exists it
+        // watches the folder it shows.
+        QVERIFY(!m_dlg->findChild<QFileDialog *>());
 
         for (bool accept : {false, true}) {
+            QStringList filters;
             // The file dialog may spin the event loop before it turns modal: wait for it.
-            Modal::answerAs<QFileDialog>([picked, accept](QFileDialog *od) {
+            Modal::answerAs<QFileDialog>([picked, accept, &filters](QFileDialog *od) {
+                filters = od->nameFilters();
                 if (accept) {
                     // Typed like a user would: selectFile() leaves a focused name box alone.
                     od->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(picked);
@@ -481,6 +484,8 @@ private Q_SLOTS:
             });
             QTest::mouseClick(child<QToolButton>("spOpen"), Qt::LeftButton);
             QCOMPARE(edit->text(), accept ? picked : QStringLiteral("/sounds/bell.wav"));
+            QCOMPARE(filters, QStringList{QStringLiteral("Sound files (*.wav *.mid)")});
+            QVERIFY(!m_dlg->findChild<QFileDialog *>());
         }
     }
 };
