@@ -20,7 +20,7 @@ public:
     // Shows the message, runs beforeExit (its own failures ignored) and ends the process.
     [[noreturn]] void fatal(const QString &message);
 
-    // Removes the tray icon before the process ends.
+    // Removes the tray icon and lets the last save finish before the process ends.
     std::function<void()> beforeExit;
     // Ends the process with the code at once and never returns. A test's stand-in must not
     // return either: it throws a type of its own, not derived from std::exception.

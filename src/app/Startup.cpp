@@ -70,8 +70,12 @@ int RunKarvel(int argc, char **argv)
     std::unique_ptr<TfrmMain> frmMain;
     app.guard([&] {
         frmMain = createWindows(services, [&app](TfrmMain &main) {
-            // The tray icon goes after the message, as for any other failure.
-            app.beforeExit = [&main] { main.RemoveTrayIcon(); };
+            // The tray icon goes after the message, as for any other failure; a change made
+            // before the failure reaches the file before the process ends.
+            app.beforeExit = [&main] {
+                main.RemoveTrayIcon();
+                main.taskFile().WaitForSaves();
+            };
         });
         frmMain->ApplyArguments(app.arguments());
     });

@@ -49,6 +49,8 @@ struct MainServices {
     // Asks for the name of the file to export to, offering the last one; empty when
     // cancelled. Unset, a save-file dialog asks.
     std::function<QString(const QString &last)> exportFileName;
+    // Replaces the task file, on the thread that saves it. Unset, AtomicFile::tryWrite.
+    std::function<QString(const QString &path, const QByteArray &bytes)> writeTaskFile;
 };
 
 // COLORREF-style colours (red in the lowest byte) to Qt colours.
@@ -91,7 +93,7 @@ public:
     int defaultWidth() const;
 
     // --- shutdown ---
-    // Saves the task file and the settings.
+    // Saves the task file and the settings, and waits until the task file is on the disk.
     void FormCloseQuery();
     // Removes the tray icon (quit confirmed, or a fatal error).
     void RemoveTrayIcon();
@@ -104,7 +106,7 @@ public:
     qint32 maxSid() const { return m_maxSid; }
     // The SID for a new task: NextSid of maxSid() and the SIDs in the two lists.
     qint32 nextSid() const;
-    // The task file document the window keeps.
+    // The task file document the window keeps; its saves are written in the background.
     TaskFile &taskFile() { return m_taskFile; }
 
     // --- task operations ---

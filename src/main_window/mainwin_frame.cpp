@@ -13,6 +13,7 @@
 #include "messages/Errors.h"
 #include "pictures/Pictures.h"
 #include "platform/Ascii.h"
+#include "platform/BackgroundFileWriter.h"
 #include "platform/Notifier.h"
 #include "platform/WindowSystem.h"
 
@@ -56,7 +57,12 @@ template <typename Frame> Frame *panel(QWidget *parent, const char *name)
 } // namespace
 
 TfrmMain::TfrmMain(const MainServices &services, QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool), m_services(services)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool), m_services(services),
+      // The per-user data folder appears with the first save.
+      m_taskFile(std::make_unique<BackgroundFileWriter>(
+          services.writeTaskFile
+              ? services.writeTaskFile
+              : BackgroundFileWriter::atomicWrite(AtomicFile::MissingFolder::CreatePrivate)))
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(mainWindowFactory);
@@ -377,6 +383,8 @@ void TfrmMain::changeEvent(QEvent *event)
 void TfrmMain::FormCloseQuery()
 {
     m_taskFile.SaveTaskFile();
+    // Whatever follows may end the program: nothing changed may be left unwritten.
+    m_taskFile.WaitForSaves();
     SaveSettings();
 }
 

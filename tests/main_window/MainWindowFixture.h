@@ -151,10 +151,19 @@ public:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
+    // The task file is written in the background: what is read waits for it.
     QByteArray readFile(const QString &name) const
     {
+        waitForSaves();
         QFile f(path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Returns once every change so far is in the task file.
+    void waitForSaves() const
+    {
+        if (main)
+            main->taskFile().WaitForSaves();
     }
 
     // Builds the windows the way the program does; a task file that cannot be read throws.
@@ -168,6 +177,7 @@ public:
         services.secrets = withSync ? &secrets : nullptr;
         services.trayAvailable = [trayAvailable] { return trayAvailable; };
         services.canPlaceWindows = [this] { return canPlaceWindows; };
+        services.writeTaskFile = writeTaskFile;
         if (!realExportDialog) {
             services.exportFileName = [this](const QString &last) {
                 offeredExportNames.append(last);
@@ -225,5 +235,7 @@ public:
     // False plays a native Wayland session: the window cannot place itself or stay on top.
     bool canPlaceWindows = true;
     QStringList offeredExportNames;
+    // Replaces the task file on the saving thread, when set before start().
+    std::function<QString(const QString &path, const QByteArray &bytes)> writeTaskFile;
     std::unique_ptr<TfrmMain> main;
 };

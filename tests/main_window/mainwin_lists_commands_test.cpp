@@ -103,6 +103,7 @@ QString listText(const TaskListView *list)
 // The tasks in the file on disk, read with a fresh task file.
 QList<TaskRecord> savedTasks(const MainWindowFixture &fx)
 {
+    fx.waitForSaves();
     TaskFile file;
     file.OpenTaskFile(fx.path(QStringLiteral("default.xml")));
     QList<TaskRecord> tasks;
