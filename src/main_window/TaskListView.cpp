@@ -1,11 +1,9 @@
 #include "main_window/TaskListView.h"
 
-#include "main_window/TaskDescription.h"
-#include "pictures/Pictures.h"
-
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,21 +11,11 @@
 #include <QStyleOptionViewItem>
 #include <QToolTip>
 
-#include <array>
-
-TaskNode::TaskNode(std::unique_ptr<TaskRecord> record) : m_record(std::move(record)) {}
-
-QVariant TaskNode::data(int column, int role) const
+TaskListView::TaskListView(TaskSlots &slots, QWidget *parent)
+    : QTreeView(parent), m_model(new TaskListModel(slots, this))
 {
-    if (role == Qt::AccessibleDescriptionRole && column == 0 && m_record)
-        return RowDescription(*m_record, m_ringing);
-    return QTreeWidgetItem::data(column, role);
-}
-
-TaskListView::TaskListView(QWidget *parent) : QTreeWidget(parent)
-{
+    setModel(m_model);
     setHeaderHidden(true);
-    setColumnCount(1);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setIndentation(19);
@@ -39,6 +27,8 @@ TaskListView::TaskListView(QWidget *parent) : QTreeWidget(parent)
     setIconSize(QSize(16, 16));
     setContextMenuPolicy(Qt::CustomContextMenu);
     setSortingEnabled(false);
+    // The one column fills the list, as the tree widget's did.
+    header()->setStretchLastSection(true);
     // Keep the selection visible when the list loses the focus.
     QPalette pal = palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight,
@@ -48,91 +38,36 @@ TaskListView::TaskListView(QWidget *parent) : QTreeWidget(parent)
     setPalette(pal);
 }
 
-const QIcon &TaskListView::icon(ListPicture picture)
+int TaskListView::selectedRow() const
 {
-    static const std::array<QIcon, 3> icons = {
-        NamedPicture(PictureName::TodoAlarm),
-        NamedPicture(PictureName::TodoInfo),
-        NamedPicture(PictureName::TodoBlank),
-    };
-    return icons.at(static_cast<size_t>(picture));
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
-TaskNode *TaskListView::nodeAt(int index) const
+void TaskListView::selectRow(int row)
 {
-    if (index < 0 || index >= topLevelItemCount())
-        return nullptr;
-    return static_cast<TaskNode *>(topLevelItem(index));
+    setCurrentIndex(m_model->index(row));
 }
 
-int TaskListView::indexOf(const TaskNode *node) const
+void TaskListView::scrollToRow(int row)
 {
-    return node ? indexOfTopLevelItem(const_cast<TaskNode *>(node)) : -1;
+    scrollTo(m_model->index(row));
 }
 
-TaskNode *TaskListView::firstNode(qint32 sid) const
+int TaskListView::rowAt(QPoint pos) const
 {
-    const auto it = m_bySid.constFind(sid);
-    return it == m_bySid.cend() || it->isEmpty() ? nullptr : it->first();
+    const QModelIndex index = indexAt(pos);
+    return index.isValid() ? index.row() : -1;
 }
 
-TaskNode *TaskListView::selectedNode() const
+QRect TaskListView::rowRect(int row) const
 {
-    const QList<QTreeWidgetItem *> items = selectedItems();
-    return items.isEmpty() ? nullptr : static_cast<TaskNode *>(items.first());
+    return visualRect(m_model->index(row));
 }
 
-TaskNode *TaskListView::appendNode(std::unique_ptr<TaskRecord> record)
+QString TaskListView::textAt(int row) const
 {
-    const qint32 sid = record->SID;
-    auto *node = new TaskNode(std::move(record));
-    // Drawn before it joins the list, so adding it is one change of the list, not three.
-    refresh(node);
-    addTopLevelItem(node);
-    m_bySid[sid].append(node);
-    return node;
-}
-
-std::unique_ptr<TaskRecord> TaskListView::removeNode(TaskNode *node)
-{
-    const qint32 sid = node->record().SID;
-    auto it = m_bySid.find(sid);
-    if (it != m_bySid.end()) {
-        it->removeOne(node);
-        if (it->isEmpty())
-            m_bySid.erase(it);
-    }
-    m_armed.remove(node->m_armedPlace);
-    auto record = node->takeRecord();
-    delete takeTopLevelItem(indexOfTopLevelItem(node));
-    return record;
-}
-
-void TaskListView::refresh(TaskNode *node)
-{
-    const TaskRecord &r = node->record();
-    const QString title = FromAnsi(r.Title);
-    if (node->text(0) != title)
-        node->setText(0, title);
-    setNodePicture(node, r.Alarm ? ListPicture::Armed : ListPicture::NotArmed);
-    m_armed.update(node, r.Alarm, r.AlarmTime, node->m_armedPlace);
-}
-
-void TaskListView::setRinging(TaskNode *node, bool ringing)
-{
-    if (node->m_ringing == ringing)
-        return;
-    node->m_ringing = ringing;
-    node->emitDataChanged();
-}
-
-void TaskListView::setNodePicture(TaskNode *node, ListPicture picture)
-{
-    if (node->m_pictureSet && node->m_picture == picture)
-        return;
-    node->m_picture = picture;
-    node->m_pictureSet = true;
-    node->setIcon(0, icon(picture));
+    return m_model->data(m_model->index(row), Qt::DisplayRole).toString();
 }
 
 bool TaskListView::event(QEvent *event)
@@ -143,7 +78,7 @@ bool TaskListView::event(QEvent *event)
         Q_EMIT menuKeyPressed();
         return true;
     }
-    return QTreeWidget::event(event);
+    return QTreeView::event(event);
 }
 
 bool TaskListView::viewportEvent(QEvent *event)
@@ -159,7 +94,7 @@ bool TaskListView::viewportEvent(QEvent *event)
             QToolTip::hideText();
         return true;
     }
-    return QTreeWidget::viewportEvent(event);
+    return QTreeView::viewportEvent(event);
 }
 
 bool TaskListView::isTextCut(const QModelIndex &index) const
@@ -178,17 +113,15 @@ bool TaskListView::isTextCut(const QModelIndex &index) const
 
 void TaskListView::focusInEvent(QFocusEvent *event)
 {
-    QTreeWidget::focusInEvent(event);
+    QTreeView::focusInEvent(event);
     // Reached by the keyboard (or a page turned to it) with nothing selected, the row with the
     // focus frame is selected, so the commands act on the task the user sees marked. A click,
     // or the window or a menu giving the focus back, keeps the list as it was.
     const Qt::FocusReason reason = event->reason();
     const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
                             reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
-    if (byKeyboard && selectedItems().isEmpty() && count() > 0) {
-        QTreeWidgetItem *row = currentItem() ? currentItem() : topLevelItem(0);
-        setCurrentItem(row);
-    }
+    if (byKeyboard && selectedRow() < 0 && count() > 0)
+        selectRow(currentIndex().isValid() ? currentIndex().row() : 0);
 }
 
 void TaskListView::keyPressEvent(QKeyEvent *event)
@@ -201,7 +134,7 @@ void TaskListView::keyPressEvent(QKeyEvent *event)
         Q_EMIT menuKeyPressed();
         return;
     }
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
 }
 
 void TaskListView::mousePressEvent(QMouseEvent *event)
@@ -210,13 +143,13 @@ void TaskListView::mousePressEvent(QMouseEvent *event)
         Q_EMIT rightPressed(event->position().toPoint());
         return;
     }
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
 }
 
 void TaskListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QTreeWidget::mouseDoubleClickEvent(event);
-    // The list's own signal only fires over an item; the commands want every double-click.
+    QTreeView::mouseDoubleClickEvent(event);
+    // The list's own signal only fires over a row; the commands want every double-click.
     if (event->button() == Qt::LeftButton)
         Q_EMIT listDoubleClicked();
 }
@@ -224,9 +157,9 @@ void TaskListView::mouseDoubleClickEvent(QMouseEvent *event)
 QItemSelectionModel::SelectionFlags TaskListView::selectionCommand(const QModelIndex &index,
                                                                    const QEvent *event) const
 {
-    // A click on the empty space under the nodes keeps the selection, so that a double-click
+    // A click on the empty space under the rows keeps the selection, so that a double-click
     // there still acts on the selected task.
     if (!index.isValid() && event && event->isPointerEvent())
         return QItemSelectionModel::NoUpdate;
-    return QTreeWidget::selectionCommand(index, event);
+    return QTreeView::selectionCommand(index, event);
 }

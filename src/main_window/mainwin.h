@@ -2,6 +2,7 @@
 
 #include "main_window/SidList.h"
 #include "main_window/TaskListView.h"
+#include "main_window/TaskSlots.h"
 #include "options/OptionsHost.h"
 #include "store/TaskFile.h"
 #include "sync/SyncHost.h"
@@ -99,6 +100,7 @@ public:
     void RemoveTrayIcon();
 
     // --- lists ---
+    // A list's nodes are its rows, by position.
     int FindNodeIndex(TaskListView *list, qint32 sid) const;
     qint32 NodeSid(TaskListView *list, int index) const;
     void RefreshNode(TaskListView *list, int index);
@@ -189,9 +191,9 @@ private:
     void applyReminderAnswer(const TaskRecord &task, int result);
     void notifyReminder(qint32 sid);
     void listMouseDown(TaskListView *list, QMenu *menu, int fixed, QPoint pos);
-    // Enables the list's commands and shows the node's description lines, or disables the
-    // commands and shows no lines without a node.
-    void prepareListMenu(TaskListView *list, QMenu *menu, int fixed, TaskNode *node);
+    // Enables the list's commands and shows the row's description lines, or disables the
+    // commands and shows no lines without a row (-1).
+    void prepareListMenu(TaskListView *list, QMenu *menu, int fixed, int row);
     void listMenuKey(TaskListView *list, QMenu *menu, int fixed);
     void setKeyboardOrder();
     void SetTaskCommandsEnabled(bool enabled);
@@ -207,6 +209,8 @@ private:
 
     MainServices m_services;
     TaskFile m_taskFile;
+    // The records of both lists.
+    TaskSlots m_tasks;
     qint32 m_maxSid = 0;
 
     // Frame state.

@@ -25,32 +25,35 @@ void TfrmMain::UpdateTask(const TaskRecord &record)
 
 void TfrmMain::MarkDone(qint32 sid)
 {
-    TaskNode *node = todoShow->firstNode(sid);
-    if (!node)
+    const int row = todoShow->firstRow(sid);
+    if (row < 0)
         return;
-    TaskNode *moved = doneShow->appendNode(todoShow->removeNode(node));
-    moved->record().Alarm = false;
-    moved->record().DoneTime = Now();
-    doneShow->refresh(moved);
+    // The record moves with its slot from the Todo list to the end of the Done list.
+    const TaskSlots::Id task = todoShow->tasks()->take(row);
+    TaskRecord &record = m_tasks[task].record;
+    record.Alarm = false;
+    record.DoneTime = Now();
+    doneShow->tasks()->append(task);
     UnwatchTask(sid);
     const int position = m_taskFile.FindItemIndex(sid);
     if (position >= 0)
-        m_taskFile.WriteItem(m_taskFile.ItemAt(position), moved->record());
+        m_taskFile.WriteItem(m_taskFile.ItemAt(position), record);
     taskChanged(sid);
 }
 
 void TfrmMain::RestoreTask(qint32 sid)
 {
-    TaskNode *node = doneShow->firstNode(sid);
-    if (!node)
+    const int row = doneShow->firstRow(sid);
+    if (row < 0)
         return;
-    TaskNode *moved = todoShow->appendNode(doneShow->removeNode(node));
-    moved->record().Alarm = false;
-    moved->record().DoneTime = 0;
-    todoShow->refresh(moved);
+    const TaskSlots::Id task = doneShow->tasks()->take(row);
+    TaskRecord &record = m_tasks[task].record;
+    record.Alarm = false;
+    record.DoneTime = 0;
+    todoShow->tasks()->append(task);
     const int position = m_taskFile.FindItemIndex(sid);
     if (position >= 0)
-        m_taskFile.WriteItem(m_taskFile.ItemAt(position), moved->record());
+        m_taskFile.WriteItem(m_taskFile.ItemAt(position), record);
     taskChanged(sid);
 }
 
@@ -59,8 +62,9 @@ void TfrmMain::DeleteTask(TaskListView *list, qint32 sid)
     const int position = m_taskFile.FindItemIndex(sid);
     if (position >= 0)
         m_taskFile.RemoveItem(position);
-    if (TaskNode *node = list->firstNode(sid))
-        list->removeNode(node);
+    const int row = list->firstRow(sid);
+    if (row >= 0)
+        m_tasks.release(list->tasks()->take(row));
     m_taskFile.SaveTaskFile();
     taskChanged(sid);
 }
@@ -74,14 +78,14 @@ void TfrmMain::spAddClick()
 
 void TfrmMain::spModifyClick()
 {
-    const TaskNode *node = todoShow->selectedNode();
-    if (!node)
+    const int row = todoShow->selectedRow();
+    if (row < 0)
         return;
-    if (IsRinging(node->record().SID)) {
-        ShowReminder(todoShow->indexOf(node));
+    if (IsRinging(todoShow->recordAt(row)->SID)) {
+        ShowReminder(row);
         return;
     }
-    frmDetail->EditedTask = node->record();
+    frmDetail->EditedTask = *todoShow->recordAt(row);
     frmDetail->OpenMode = TfrmDetail::ModeModify;
     if (frmDetail->exec() == TfrmDetail::ResultOk)
         UpdateTask(frmDetail->EditedTask);
@@ -89,16 +93,16 @@ void TfrmMain::spModifyClick()
 
 void TfrmMain::spDoneClick()
 {
-    if (const TaskNode *node = todoShow->selectedNode())
-        MarkDone(node->record().SID);
+    if (const TaskRecord *record = todoShow->recordAt(todoShow->selectedRow()))
+        MarkDone(record->SID);
 }
 
 void TfrmMain::spDeleteClick()
 {
-    const TaskNode *node = todoShow->selectedNode();
-    if (!node)
+    const TaskRecord *record = todoShow->recordAt(todoShow->selectedRow());
+    if (!record)
         return;
-    const qint32 sid = node->record().SID;
+    const qint32 sid = record->SID;
     if (!AskYesNo(QLatin1String(Msg::DeleteQuestion)))
         return;
     if (IsRinging(sid))
@@ -108,26 +112,26 @@ void TfrmMain::spDeleteClick()
 
 void TfrmMain::spUndoClick()
 {
-    if (const TaskNode *node = doneShow->selectedNode())
-        RestoreTask(node->record().SID);
+    if (const TaskRecord *record = doneShow->recordAt(doneShow->selectedRow()))
+        RestoreTask(record->SID);
 }
 
 void TfrmMain::spShowClick()
 {
-    const TaskNode *node = doneShow->selectedNode();
-    if (!node)
+    const TaskRecord *record = doneShow->recordAt(doneShow->selectedRow());
+    if (!record)
         return;
-    frmDetail->EditedTask = node->record();
+    frmDetail->EditedTask = *record;
     frmDetail->OpenMode = TfrmDetail::ModeViewDone;
     frmDetail->exec();
 }
 
 void TfrmMain::spDelDoneClick()
 {
-    const TaskNode *node = doneShow->selectedNode();
-    if (!node)
+    const TaskRecord *record = doneShow->recordAt(doneShow->selectedRow());
+    if (!record)
         return;
-    const qint32 sid = node->record().SID;
+    const qint32 sid = record->SID;
     if (AskYesNo(QLatin1String(Msg::DeleteQuestion)))
         DeleteTask(doneShow, sid);
 }

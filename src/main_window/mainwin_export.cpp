@@ -33,7 +33,7 @@ void TfrmMain::spExportClick()
     QList<TaskRecord> records;
     records.reserve(doneShow->count());
     for (int i = 0; i < doneShow->count(); ++i)
-        records.append(doneShow->nodeAt(i)->record());
+        records.append(*doneShow->recordAt(i));
     AtomicFile::write(fileName, AssembleExport(templateBytes, records));
 }
 

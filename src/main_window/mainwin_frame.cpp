@@ -98,7 +98,11 @@ TfrmMain::TfrmMain(const MainServices &services, QWidget *parent)
         connect(m_services.notifier, &Notifier::actionInvoked, this, &TfrmMain::notificationAction);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // The lists show records the window holds; they go before the records do.
+    delete PageControl1;
+}
 
 void TfrmMain::FormCreate()
 {

@@ -24,16 +24,17 @@ struct ButtonSpec {
 };
 
 // A tab page: its list filling the page above a row of picture buttons.
-QWidget *listPage(QWidget *parent, const char *pageName, TaskListView **list, const char *listName,
-                  const char *title, std::initializer_list<ButtonSpec> buttons)
+QWidget *listPage(QWidget *parent, TaskSlots &tasks, const char *pageName, TaskListView **list,
+                  const char *listName, const char *title,
+                  std::initializer_list<ButtonSpec> buttons)
 {
     auto *page = new QWidget(parent);
     page->setObjectName(QLatin1String(pageName));
-    *list = new TaskListView(page);
+    *list = new TaskListView(tasks, page);
     (*list)->setObjectName(QLatin1String(listName));
     (*list)->setAccessibleName(QLatin1String(title));
     // The hidden header still names the column for assistive technology.
-    (*list)->setHeaderLabels({QLatin1String(title)});
+    (*list)->tasks()->setHeaderTitle(QLatin1String(title));
     auto *row = new QWidget(page);
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(2, 2, 2, 2);
@@ -59,14 +60,14 @@ void TfrmMain::buildLists()
     // A key belongs to the button of the page that is shown, so Enter and Delete act on the
     // list in view; New's keys work on either page.
     TabSheet1 =
-        listPage(PageControl1, "TabSheet1", &todoShow, "todoShow", "Todo",
+        listPage(PageControl1, m_tasks, "TabSheet1", &todoShow, "todoShow", "Todo",
                  {{&spAdd, "spAdd", PictureName::BtnNew, "New", CommandKeys::New,
                    PictureButton::KeyReach::WholeWindow},
                   {&spModify, "spModify", PictureName::BtnModify, "Modify", CommandKeys::Modify},
                   {&spDone, "spDone", PictureName::BtnDone, "Have done it", CommandKeys::Done},
                   {&spDelete, "spDelete", PictureName::BtnDelete, "Delete", CommandKeys::Delete}});
     TabSheet3 = listPage(
-        PageControl1, "TabSheet3", &doneShow, "doneShow", "Done",
+        PageControl1, m_tasks, "TabSheet3", &doneShow, "doneShow", "Done",
         {{&spUndo, "spUndo", PictureName::BtnRestore, "Restore", CommandKeys::Restore},
          {&spShow, "spShow", PictureName::BtnDetail, "Detail", CommandKeys::Detail},
          {&spDelDone, "spDelDone", PictureName::BtnDelDone, "Delete it!", CommandKeys::Delete},
@@ -96,6 +97,22 @@ void TfrmMain::buildLists()
 void TfrmMain::LoadAllTasks()
 {
     const int count = m_taskFile.ItemCount();
+    m_tasks.reserve(size_t(count));
+    // The lists hear of their rows once, when all are in.
+    struct Filling {
+        TaskListModel *todo;
+        TaskListModel *done;
+        Filling(TaskListModel *t, TaskListModel *d) : todo(t), done(d)
+        {
+            todo->beginFilling();
+            done->beginFilling();
+        }
+        ~Filling()
+        {
+            todo->endFilling();
+            done->endFilling();
+        }
+    } filling(todoShow->tasks(), doneShow->tasks());
     m_loadingTasks = true;
     for (int position = 0; position < count; ++position)
         PutTaskNode(m_taskFile.ReadItem(position));
@@ -107,14 +124,14 @@ void TfrmMain::LoadAllTasks()
 
 qint32 TfrmMain::PutTaskNode(const TaskRecord &record)
 {
-    TaskListView *list = record.DoneTime > 0.5 ? doneShow : todoShow;
-    auto copy = std::make_unique<TaskRecord>(record);
-    TaskNode *node = list->firstNode(record.SID);
-    if (node)
-        node->setRecord(std::move(copy));
-    else
-        node = list->appendNode(std::move(copy));
-    list->refresh(node);
+    TaskListModel *list = (record.DoneTime > 0.5 ? doneShow : todoShow)->tasks();
+    const int row = list->firstRow(record.SID);
+    if (row >= 0) {
+        *list->recordAt(row) = record;
+        list->refresh(row);
+    } else {
+        list->append(m_tasks.add(record));
+    }
     if (record.DoneTime < 0.5 && record.DeleteTime < 0.5 && record.Alarm)
         WatchTask(record.SID);
     if (record.SID > m_maxSid)
@@ -128,24 +145,23 @@ qint32 TfrmMain::nextSid() const
         QList<qint32> sids;
         for (const TaskListView *list : {todoShow, doneShow})
             for (int i = 0; i < list->count(); ++i)
-                sids.append(list->nodeAt(i)->record().SID);
+                sids.append(list->recordAt(i)->SID);
         return sids;
     });
 }
 
 int TfrmMain::FindNodeIndex(TaskListView *list, qint32 sid) const
 {
-    return list->indexOf(list->firstNode(sid));
+    return list->firstRow(sid);
 }
 
 qint32 TfrmMain::NodeSid(TaskListView *list, int index) const
 {
-    const TaskNode *node = list->nodeAt(index);
-    return node ? node->record().SID : -1;
+    const TaskRecord *record = list->recordAt(index);
+    return record ? record->SID : -1;
 }
 
 void TfrmMain::RefreshNode(TaskListView *list, int index)
 {
-    if (TaskNode *node = list->nodeAt(index))
-        list->refresh(node);
+    list->tasks()->refresh(index);
 }

@@ -120,23 +120,24 @@ void TfrmMain::doneShowMenuKey()
 
 void TfrmMain::listMouseDown(TaskListView *list, QMenu *menu, int fixed, QPoint pos)
 {
-    auto *node = static_cast<TaskNode *>(list->itemAt(pos));
-    if (node)
-        list->setCurrentItem(node);
-    prepareListMenu(list, menu, fixed, node);
+    const int row = list->rowAt(pos);
+    if (row >= 0)
+        list->selectRow(row);
+    prepareListMenu(list, menu, fixed, row);
 }
 
-void TfrmMain::prepareListMenu(TaskListView *list, QMenu *menu, int fixed, TaskNode *node)
+void TfrmMain::prepareListMenu(TaskListView *list, QMenu *menu, int fixed, int row)
 {
+    const TaskRecord *record = list->recordAt(row);
     if (list == todoShow)
-        SetTaskCommandsEnabled(node != nullptr);
+        SetTaskCommandsEnabled(record != nullptr);
     else
-        SetDoneCommandsEnabled(node != nullptr);
-    if (!node) {
+        SetDoneCommandsEnabled(record != nullptr);
+    if (!record) {
         SetDescriptionLines(menu, nullptr, fixed);
         return;
     }
-    const QStringList lines = DescriptionLines(node->record());
+    const QStringList lines = DescriptionLines(*record);
     SetDescriptionLines(menu, &lines, fixed);
 }
 
@@ -144,9 +145,9 @@ void TfrmMain::listMenuKey(TaskListView *list, QMenu *menu, int fixed)
 {
     // The keyboard's menu is about the selected task, as the mouse's is about the task under
     // the pointer; it opens under that task's row.
-    TaskNode *node = list->selectedNode();
-    prepareListMenu(list, menu, fixed, node);
-    const QRect row = node ? list->visualItemRect(node) : QRect();
-    const QPoint at = row.isValid() ? row.bottomLeft() : QPoint(0, 0);
+    const int row = list->selectedRow();
+    prepareListMenu(list, menu, fixed, row);
+    const QRect rect = row >= 0 ? list->rowRect(row) : QRect();
+    const QPoint at = rect.isValid() ? rect.bottomLeft() : QPoint(0, 0);
     menu->popup(list->viewport()->mapToGlobal(at));
 }

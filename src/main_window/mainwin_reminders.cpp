@@ -58,10 +58,8 @@ void TfrmMain::tmAlarmTimer()
     int nextPosition = 0;
     for (;;) {
         std::vector<qint32> armed;
-        todoShow->forEachArmedBefore(Now(), [&](const TaskNode *node) {
-            const qint32 sid = node->record().SID;
-            if (todoShow->firstNode(sid) == node)
-                armed.push_back(sid);
+        todoShow->tasks()->forEachArmedBefore(Now(), [&armed](qint32 sid) {
+            armed.push_back(sid);
             return true;
         });
         const std::vector<DueReminder> due =
@@ -86,9 +84,9 @@ void TfrmMain::StartRinging(qint32 sid)
     if (!m_ringingIds.insert(sid))
         return;
     // The ringing task comes into view, and its row says it rings.
-    if (TaskNode *node = todoShow->firstNode(sid)) {
-        todoShow->setRinging(node, true);
-        todoShow->scrollToItem(node);
+    if (const int row = FindNodeIndex(todoShow, sid); row >= 0) {
+        todoShow->tasks()->setRinging(row, true);
+        todoShow->scrollToRow(row);
     }
     enable(tmTodoItemFlash);
     if (m_playSound && m_services.sound)
@@ -105,10 +103,9 @@ void TfrmMain::StartRinging(qint32 sid)
 void TfrmMain::StopRinging(qint32 sid)
 {
     if (m_ringingIds.remove(sid)) {
-        if (TaskNode *node = todoShow->firstNode(sid)) {
-            todoShow->setRinging(node, false);
-            todoShow->refresh(node);
-        }
+        const int row = FindNodeIndex(todoShow, sid);
+        todoShow->tasks()->setRinging(row, false);
+        RefreshNode(todoShow, row);
         if (m_services.notifier)
             m_services.notifier->withdraw(QString::number(sid));
     }
@@ -128,13 +125,13 @@ void TfrmMain::tmTodoItemFlashTimer()
 {
     const int count = m_ringingIds.size();
     for (int i = 0; i < count && i < m_ringingIds.size(); ++i) {
-        TaskNode *node = todoShow->firstNode(m_ringingIds.sidAt(i));
-        if (!node)
+        const int row = FindNodeIndex(todoShow, m_ringingIds.sidAt(i));
+        if (row < 0)
             continue;
         if (m_flashPhase == 1)
-            todoShow->refresh(node);
+            RefreshNode(todoShow, row);
         else
-            todoShow->setNodePicture(node, ListPicture::Blank);
+            todoShow->tasks()->setPicture(row, ListPicture::Blank);
     }
     m_flashPhase = m_flashPhase == 1 ? 0 : 1;
     if (m_flashTitle)
@@ -145,10 +142,10 @@ void TfrmMain::ShowReminder(int position)
 {
     if (!frmDetail || frmDetail->isVisible())
         return;
-    const TaskNode *node = todoShow->nodeAt(position);
-    if (!node)
+    const TaskRecord *record = todoShow->recordAt(position);
+    if (!record)
         return;
-    frmDetail->EditedTask = node->record();
+    frmDetail->EditedTask = *record;
     frmDetail->OpenMode = TfrmDetail::ModeRemind;
     tmAlarm->stop();
     ++m_reminderDialogs;
@@ -188,10 +185,10 @@ void TfrmMain::applyReminderAnswer(const TaskRecord &task, int result)
 
 void TfrmMain::notifyReminder(qint32 sid)
 {
-    const TaskNode *node = todoShow->firstNode(sid);
-    if (!m_services.notifier || !node)
+    const TaskRecord *record = todoShow->recordAt(todoShow->firstRow(sid));
+    if (!m_services.notifier || !record)
         return;
-    const TaskRecord &task = node->record();
+    const TaskRecord &task = *record;
     const QList<QByteArray> lines = DecodeCommaText(task.Content);
     m_services.notifier->show(QString::number(sid), FromAnsi(task.Title),
                               lines.isEmpty() ? QString() : FromAnsi(lines.first()),
@@ -219,10 +216,10 @@ void TfrmMain::notificationAction(const QString &tag, const QString &key)
     // A task that no longer rings was answered already. While the editor is open for
     // anything but a reminder it may hold this very task: the task rings on, to be answered
     // in the window the user is working in.
-    const TaskNode *node = todoShow->firstNode(sid);
-    if (!node || !IsRinging(sid) || (frmDetail->isVisible() && m_reminderDialogSid == 0))
+    const TaskRecord *record = todoShow->recordAt(todoShow->firstRow(sid));
+    if (!record || !IsRinging(sid) || (frmDetail->isVisible() && m_reminderDialogSid == 0))
         return;
-    TaskRecord task = node->record();
+    TaskRecord task = *record;
     if (result == TfrmDetail::ResultRemindAgain)
         task.AlarmTime = RemindAgainTime(NotificationSnoozeMinutes);
     applyReminderAnswer(task, result);

@@ -10,7 +10,7 @@ QList<TaskRecord> TfrmMain::syncTasks() const
     tasks.reserve(todoShow->count() + doneShow->count());
     for (const TaskListView *list : {todoShow, doneShow})
         for (int i = 0; i < list->count(); ++i)
-            tasks.append(list->nodeAt(i)->record());
+            tasks.append(*list->recordAt(i));
     return tasks;
 }
 
@@ -41,7 +41,7 @@ QList<qint32> TfrmMain::applyTaskChanges(const QList<TaskChange> &changes)
             // As the Delete command does: a ringing task stops ringing first.
             if (IsRinging(sid))
                 StopRinging(sid);
-            DeleteTask(todoShow->firstNode(sid) ? todoShow : doneShow, sid);
+            DeleteTask(todoShow->firstRow(sid) >= 0 ? todoShow : doneShow, sid);
             break;
         }
     }

@@ -59,7 +59,7 @@ QStringList titles(const TaskListView *list)
 {
     QStringList shown;
     for (int i = 0; i < list->count(); ++i)
-        shown.append(list->nodeAt(i)->text(0));
+        shown.append(list->textAt(i));
     return shown;
 }
 
@@ -188,7 +188,7 @@ void MainwinAccessTest::keyboardOnly_createModifyFinishExportRestoreDeleteQuit()
     for (int i = 0; i < 3; ++i)
         press(w, Qt::Key_Tab);
     QCOMPARE(w->focusWidget(), u.todoShow);
-    QVERIFY(u.todoShow->selectedNode());
+    QVERIFY(u.todoShow->selectedRow() >= 0);
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_F2)}) {
         whenEditor("Title", [](TfrmDetail *e) {
             QCOMPARE(e->windowTitle(), QStringLiteral("Modify"));
@@ -256,7 +256,7 @@ void MainwinAccessTest::focusedPictureButton_pressedBySpaceAndEnter()
     activate(w);
     const MainUi u = ui(w);
     u.todoShow->setFocus(Qt::TabFocusReason);
-    QVERIFY(u.todoShow->selectedNode());
+    QVERIFY(u.todoShow->selectedRow() >= 0);
 
     // Enter on the focused Delete button is Delete, not the window's Enter (Modify).
     QString question;
@@ -344,17 +344,17 @@ void MainwinAccessTest::menuKey_opensMenuForSelectedTask()
     };
 
     // The menu describes the selected task, whatever was right-clicked before.
-    u.todoShow->setCurrentItem(u.todoShow->nodeAt(1));
+    u.todoShow->selectRow(1);
     openMenu(u.todoShow);
     QCOMPARE(QApplication::activePopupWidget(), u.pmRight);
     QCOMPARE(menuTail(u.pmRight, 5), QStringList{QStringLiteral("==== Description ====")});
     QVERIFY(u.mModify->isEnabled() && u.mDone->isEnabled() && u.mDelete->isEnabled());
     // It opens under that task's row.
-    const QRect row = u.todoShow->visualItemRect(u.todoShow->nodeAt(1));
+    const QRect row = u.todoShow->rowRect(1);
     QCOMPARE(u.pmRight->pos(), u.todoShow->viewport()->mapToGlobal(row.bottomLeft()));
     closePopups();
 
-    u.todoShow->setCurrentItem(u.todoShow->nodeAt(0));
+    u.todoShow->selectRow(0);
     openMenu(u.todoShow);
     QCOMPARE(menuTail(u.pmRight, 5),
              QStringList({QStringLiteral("==== Reminder Time at: ") + DateTimeText(at) +
@@ -533,7 +533,7 @@ void MainwinAccessTest::cutTitle_hasTooltip_wholeTitleNone()
         QToolTip::hideText();
         if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
             return QStringLiteral("<a tooltip stays>");
-        const QPoint at = list->visualItemRect(list->nodeAt(row)).center();
+        const QPoint at = list->rowRect(row).center();
         QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
         QApplication::sendEvent(list->viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
@@ -597,7 +597,7 @@ void MainwinAccessTest::ringingTask_scrolledIntoView()
     TaskListView *list = ui(w).todoShow;
     list->scrollToTop();
     const auto inView = [list](int row) {
-        return list->viewport()->rect().contains(list->visualItemRect(list->nodeAt(row)));
+        return list->viewport()->rect().contains(list->rowRect(row));
     };
     QVERIFY(!inView(59));
     w->StartRinging(60);

@@ -14,13 +14,16 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -95,8 +98,7 @@ QString listText(const TaskListView *list)
 {
     QStringList nodes;
     for (int i = 0; i < list->count(); ++i)
-        nodes.append(list->nodeAt(i)->text(0) + QLatin1Char(':') +
-                     QString::number(int(list->nodeAt(i)->picture())));
+        nodes.append(list->textAt(i) + QLatin1Char(':') + QString::number(int(list->pictureAt(i))));
     return nodes.join(QLatin1Char('|'));
 }
 
@@ -140,7 +142,7 @@ void showWindow(TfrmMain *main)
 
 QPoint nodeCenter(TaskListView *list, int index)
 {
-    return list->visualItemRect(list->nodeAt(index)).center();
+    return list->rowRect(index).center();
 }
 
 QPoint emptySpace(TaskListView *list)
@@ -159,7 +161,7 @@ void rightPress(TaskListView *list, QPoint pos)
 
 void select(TaskListView *list, int index)
 {
-    list->setCurrentItem(list->nodeAt(index));
+    list->selectRow(index);
 }
 
 // Answers the item editor with `answer` once it is open; cancels it if still open then.
@@ -208,6 +210,8 @@ private Q_SLOTS:
     void loadAllTasks();
     void lists_areFlatAndButtonsNamed();
     void nodeLookups_outsideTheList();
+    void modelAndNodeApi_agreeAfterEveryCommand_data();
+    void modelAndNodeApi_agreeAfterEveryCommand();
 
     // --- commands ---
     void newTask_cancel_changesNothing();
@@ -324,12 +328,138 @@ void MainwinListsCommandsTest::nodeLookups_outsideTheList()
     QCOMPARE(main->FindNodeIndex(ui(main).doneShow, 3), -1);
 
     // A changed record is only shown once refreshed; out of range nothing happens.
-    ui(main).todoShow->nodeAt(0)->record().Title = "B";
+    ui(main).todoShow->recordAt(0)->Title = "B";
     main->RefreshNode(ui(main).todoShow, 1);
     main->RefreshNode(ui(main).todoShow, -1);
     QCOMPARE(listText(ui(main).todoShow), QStringLiteral("A:1"));
     main->RefreshNode(ui(main).todoShow, 0);
     QCOMPARE(listText(ui(main).todoShow), QStringLiteral("B:1"));
+}
+
+void MainwinListsCommandsTest::modelAndNodeApi_agreeAfterEveryCommand_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QString>("todo");
+    QTest::addColumn<QString>("done");
+
+    const double future = today(12);
+    const double past = today(9);
+    QTest::newRow("tasks moving back and forth")
+        << taskXml({Item(1, "A").armed(future), Item(2, "B"), Item(3, "C").doneAt(46001)})
+        << QStringList{u"done 1"_qs,          u"restore 1"_qs,     u"click done 0"_qs,
+                       u"click restore 0"_qs, u"add 4 D armed"_qs, u"update 4 D2"_qs,
+                       u"delete done 1"_qs,   u"delete todo 4"_qs, u"add 5 E armed"_qs}
+        << "A:1|C:1|E:0"
+        << "B:1";
+    QTest::newRow("one SID in both lists, then twice in one")
+        << taskXml({Item(3, "p"), Item(3, "d").doneAt(46001), Item(4, "x")})
+        << QStringList{u"done 3"_qs,        u"update 3 d2 armed"_qs, u"restore 3"_qs,
+                       u"done 3"_qs,        u"delete done 3"_qs,     u"click restore 0"_qs,
+                       u"refresh todo 1"_qs}
+        << "x:1|d:1|d2:1"
+        << "";
+    QTest::newRow("ringing, flashing, answered")
+        << taskXml({Item(1, "A").armed(past), Item(2, "B").armed(past), Item(3, "C")})
+        << QStringList{u"tick"_qs,          u"flash"_qs, u"done 2"_qs,
+                       u"flash"_qs,         u"flash"_qs, u"update 1 A2 armed"_qs,
+                       u"delete todo 1"_qs, u"flash"_qs}
+        << "C:1"
+        << "B:1";
+}
+
+// After every command each list's model shows exactly its rows, and the operations the
+// program finds and redraws tasks with give the same answers: the first row of every SID,
+// every row's SID and drawing, the armed rows by reminder time.
+void MainwinListsCommandsTest::modelAndNodeApi_agreeAfterEveryCommand()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QStringList, commands);
+    MainWindowFixture fx;
+    fx.writeFile(QStringLiteral("default.xml"), xml);
+    TfrmMain *main = fx.start();
+    showWindow(main);
+    changeReminderOptions(main, [](ReminderOptions &o) {
+        o.PopupWindow = false;
+        o.PlaySound = false;
+    });
+
+    const auto agree = [main](TaskListView *list, const QString &after) {
+        const QAbstractItemModel *model = list->model();
+        const int rows = model->rowCount();
+        QVERIFY2(rows == list->count(), qPrintable(after));
+        QVERIFY2(main->NodeSid(list, rows) == -1, qPrintable(after));
+        QSet<qint32> seen;
+        std::multimap<double, qint32> armed;
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex index = model->index(row, 0);
+            const TaskRecord *record = list->recordAt(row);
+            const qint32 sid = main->NodeSid(list, row);
+            QVERIFY2(record && sid == record->SID, qPrintable(after));
+            QVERIFY2(index.data().toString() == FromAnsi(record->Title), qPrintable(after));
+            QVERIFY2(list->textAt(row) == index.data().toString(), qPrintable(after));
+            const ListPicture normal = record->Alarm ? ListPicture::Armed : ListPicture::NotArmed;
+            const bool blinking = list == ui(main).todoShow && main->IsRinging(sid);
+            QVERIFY2(list->pictureAt(row) == normal ||
+                         (blinking && list->pictureAt(row) == ListPicture::Blank),
+                     qPrintable(after));
+            QVERIFY2(!index.data(Qt::DecorationRole).value<QIcon>().isNull(), qPrintable(after));
+            if (!seen.contains(sid)) {
+                seen.insert(sid);
+                QVERIFY2(main->FindNodeIndex(list, sid) == row, qPrintable(after));
+                if (record->Alarm)
+                    armed.emplace(record->AlarmTime, sid);
+            }
+            QVERIFY2(list->rowAt(list->rowRect(row).center()) == row || !list->isVisible(),
+                     qPrintable(after));
+        }
+        std::vector<qint32> armedSids;
+        list->tasks()->forEachArmedBefore(std::numeric_limits<double>::infinity(), [&](qint32 s) {
+            armedSids.push_back(s);
+            return true;
+        });
+        std::vector<qint32> expected;
+        for (const auto &entry : armed)
+            expected.push_back(entry.second);
+        QVERIFY2(armedSids.size() == expected.size(), qPrintable(after));
+        QVERIFY2(std::is_permutation(armedSids.begin(), armedSids.end(), expected.begin()),
+                 qPrintable(after));
+    };
+
+    TaskListView *todo = ui(main).todoShow;
+    TaskListView *done = ui(main).doneShow;
+    for (const QString &command : commands) {
+        const QStringList word = command.split(QLatin1Char(' '));
+        const auto number = [&word](int i) { return word.at(i).toInt(); };
+        if (word[0] == u"add" || word[0] == u"update") {
+            const TaskRecord record = MainWindowFixture::task(
+                number(1), word[2].toUtf8().constData(), word.size() > 3, today(12));
+            word[0] == u"add" ? main->AddTask(record) : main->UpdateTask(record);
+        } else if (word[0] == u"done") {
+            main->MarkDone(number(1));
+        } else if (word[0] == u"restore") {
+            main->RestoreTask(number(1));
+        } else if (word[0] == u"delete") {
+            main->DeleteTask(word[1] == u"todo" ? todo : done, number(2));
+        } else if (word[0] == u"click") {
+            const bool doneCommand = word[1] == u"done";
+            ui(main).PageControl1->setCurrentIndex(doneCommand ? 0 : 1);
+            (doneCommand ? todo : done)->selectRow(number(2));
+            (doneCommand ? ui(main).spDone : ui(main).spUndo)->click();
+        } else if (word[0] == u"refresh") {
+            main->RefreshNode(word[1] == u"todo" ? todo : done, number(2));
+        } else if (word[0] == u"tick") {
+            QMetaObject::invokeMethod(ui(main).tmAlarm, "timeout");
+        } else if (word[0] == u"flash") {
+            QMetaObject::invokeMethod(ui(main).tmTodoItemFlash, "timeout");
+        }
+        agree(todo, command);
+        agree(done, command);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QTEST(listText(todo), "todo");
+    QTEST(listText(done), "done");
 }
 
 void MainwinListsCommandsTest::newTask_cancel_changesNothing()
@@ -407,7 +537,8 @@ void MainwinListsCommandsTest::newTasks_afterLargestSid_takeLowestFreeSids()
     QCOMPARE(main->maxSid(), Largest);
 
     select(ui(main).todoShow, ui(main).todoShow->count() - 1);
-    QCOMPARE(ui(main).todoShow->selectedNode()->record().Title, QByteArray("Second new"));
+    TaskListView *todo = ui(main).todoShow;
+    QCOMPARE(todo->recordAt(todo->selectedRow())->Title, QByteArray("Second new"));
     ui(main).spDone->click();
     const QList<TaskRecord> saved = savedTasks(fx);
     QCOMPARE(saved[5].Title, QByteArray("First new"));
@@ -479,7 +610,7 @@ void MainwinListsCommandsTest::updateTask_withoutElement_changesNothing()
 
     // The element of task 1 is gone from the document (not yet saved).
     main->taskFile().RemoveItem(0);
-    TaskRecord changed = ui(main).todoShow->nodeAt(0)->record();
+    TaskRecord changed = *ui(main).todoShow->recordAt(0);
     changed.Title = "changed";
     changed.Alarm = true;
     changed.AlarmTime = today(12);
@@ -501,14 +632,14 @@ void MainwinListsCommandsTest::doneThenRestore_moveTheRecordAndKeepTheFileOrder(
                  taskXml({Item(1, "A").armed(alarmAt), Item(2, "B").doneAt(46001), Item(3, "C")}));
     TfrmMain *main = fx.start();
     QVERIFY(main->watchedIds().contains(1));
-    const TaskRecord *record = &ui(main).todoShow->nodeAt(0)->record();
+    const TaskRecord *record = ui(main).todoShow->recordAt(0);
 
     select(ui(main).todoShow, 0);
     ui(main).spDone->click();
 
     QCOMPARE(listText(ui(main).todoShow), QStringLiteral("C:1"));
     QCOMPARE(listText(ui(main).doneShow), QStringLiteral("B:1|A:1"));
-    QCOMPARE(&ui(main).doneShow->nodeAt(1)->record(), record);
+    QCOMPARE(ui(main).doneShow->recordAt(1), record);
     QCOMPARE(record->DoneTime, Now());
     QVERIFY(!record->Alarm);
     QCOMPARE(record->AlarmTime, alarmAt);
@@ -525,7 +656,7 @@ void MainwinListsCommandsTest::doneThenRestore_moveTheRecordAndKeepTheFileOrder(
 
     QCOMPARE(listText(ui(main).todoShow), QStringLiteral("C:1|A:1"));
     QCOMPARE(listText(ui(main).doneShow), QStringLiteral("B:1"));
-    QCOMPARE(&ui(main).todoShow->nodeAt(1)->record(), record);
+    QCOMPARE(ui(main).todoShow->recordAt(1), record);
     QCOMPARE(record->DoneTime, 0.0);
     QVERIFY(!record->Alarm);
     QCOMPARE(record->AlarmTime, alarmAt);
@@ -655,7 +786,7 @@ void MainwinListsCommandsTest::detail_showsDoneTaskAndChangesNothing()
     QCOMPARE(doneText, DateTimeText(doneAt));
     QVERIFY(!editable);
     QCOMPARE(listText(list), QStringLiteral("A:1|B:1"));
-    QCOMPARE(list->nodeAt(1)->record().Title, QByteArray("B"));
+    QCOMPARE(list->recordAt(1)->Title, QByteArray("B"));
     QCOMPARE(fx.readFile(QStringLiteral("default.xml")), before);
 }
 
@@ -746,7 +877,7 @@ void MainwinListsCommandsTest::rightPress_showsTaskLines()
 
     rightPress(list, nodeCenter(list, 1));
 
-    QCOMPARE(list->selectedNode(), list->nodeAt(1));
+    QCOMPARE(list->selectedRow(), 1);
     for (QAction *command : {ui(main).mNew, ui(main).mModify, ui(main).mDone, ui(main).mDelete})
         QVERIFY(command->isEnabled());
     // As shown: a single "&" would be taken as an access key and vanish.
@@ -772,11 +903,11 @@ void MainwinListsCommandsTest::menus_followTheLastRightPress()
     rightPress(todo, nodeCenter(todo, 0));
     rightPress(todo, nodeCenter(todo, 1));
     QCOMPARE(menuTail(ui(main).pmRight, 5), bLines);
-    QCOMPARE(todo->selectedNode(), todo->nodeAt(1));
+    QCOMPARE(todo->selectedRow(), 1);
 
     // A left click selects, but leaves the menu as it was.
     QTest::mouseClick(todo->viewport(), Qt::LeftButton, {}, nodeCenter(todo, 0));
-    QCOMPARE(todo->selectedNode(), todo->nodeAt(0));
+    QCOMPARE(todo->selectedRow(), 0);
     QCOMPARE(menuTail(ui(main).pmRight, 5), bLines);
     QVERIFY(ui(main).mModify->isEnabled());
 
@@ -786,7 +917,7 @@ void MainwinListsCommandsTest::menus_followTheLastRightPress()
     QVERIFY(ui(main).mNew->isEnabled());
     for (QAction *command : {ui(main).mModify, ui(main).mDone, ui(main).mDelete})
         QVERIFY(!command->isEnabled());
-    QCOMPARE(todo->selectedNode(), todo->nodeAt(0));
+    QCOMPARE(todo->selectedRow(), 0);
 
     // The Done list works the same with its own menu and three commands.
     ui(main).PageControl1->setCurrentIndex(1);
@@ -794,14 +925,14 @@ void MainwinListsCommandsTest::menus_followTheLastRightPress()
     rightPress(done, nodeCenter(done, 0));
     QCOMPARE(menuTail(ui(main).pmDone, 4),
              (QStringList{QStringLiteral("==== Description ===="), QStringLiteral("c1")}));
-    QCOMPARE(done->selectedNode(), done->nodeAt(0));
+    QCOMPARE(done->selectedRow(), 0);
     for (QAction *command : {ui(main).mRestore, ui(main).mProp, ui(main).mDoneDelete})
         QVERIFY(command->isEnabled());
     rightPress(done, emptySpace(done));
     QCOMPARE(ui(main).pmDone->actions().size(), 4);
     for (QAction *command : {ui(main).mRestore, ui(main).mProp, ui(main).mDoneDelete})
         QVERIFY(!command->isEnabled());
-    QCOMPARE(done->selectedNode(), done->nodeAt(0));
+    QCOMPARE(done->selectedRow(), 0);
     // The Todo menu kept its state.
     QCOMPARE(ui(main).pmRight->actions().size(), 5);
     QVERIFY(!ui(main).mModify->isEnabled());

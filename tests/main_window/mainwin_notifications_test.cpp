@@ -19,6 +19,7 @@ constexpr double FiveMinutes = 5.0 / 24 / 60;
 
 TaskRecord storedTask(const MainWindowFixture &f, qint32 sid)
 {
+    f.waitForSaves();
     TaskFile file;
     file.OpenTaskFile(f.path(QStringLiteral("default.xml")));
     const int position = file.FindItemIndex(sid);
@@ -141,7 +142,7 @@ private Q_SLOTS:
             // Answered in the window after all: Modify opens the dialog for the ringing task.
             QTRY_VERIFY(s.notifier.isShown(QStringLiteral("1")));
             Modal::answerAs<TfrmDetail>([](TfrmDetail *d) { ui(d).bKeep->click(); });
-            ui(s.main).todoShow->firstNode(1)->setSelected(true);
+            ui(s.main).todoShow->selectRow(ui(s.main).todoShow->firstRow(1));
             ui(s.main).spModify->click();
         }
         QVERIFY(!s.main->IsRinging(1));
@@ -187,13 +188,13 @@ private Q_SLOTS:
         const double now = DateTimeToNumber(s.f.now);
         const TaskRecord stored = storedTask(s.f, 1);
         if (key == QLatin1String("done")) {
-            QVERIFY(ui(s.main).doneShow->firstNode(1));
-            QVERIFY(!ui(s.main).todoShow->firstNode(1));
+            QVERIFY(ui(s.main).doneShow->firstRow(1) >= 0);
+            QVERIFY(ui(s.main).todoShow->firstRow(1) < 0);
             QVERIFY(!s.main->watchedIds().contains(1));
             QVERIFY(qAbs(stored.DoneTime - now) < OneMs);
             return;
         }
-        QVERIFY(ui(s.main).todoShow->firstNode(1));
+        QVERIFY(ui(s.main).todoShow->firstRow(1) >= 0);
         QVERIFY(s.main->watchedIds().contains(1));
         QVERIFY(stored.Alarm);
         QVERIFY(qAbs(stored.AlarmTime - (now + FiveMinutes)) < OneMs);

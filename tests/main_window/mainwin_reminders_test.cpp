@@ -53,7 +53,11 @@ struct Window {
         main->AddTask(
             MainWindowFixture::task(sid, "Call", true, DateTimeToNumber(f.now) + ms * OneMs));
     }
-    int image(qint32 sid) const { return int(ui(main).todoShow->firstNode(sid)->picture()); }
+    int image(qint32 sid) const
+    {
+        const TaskListView *list = ui(main).todoShow;
+        return int(list->pictureAt(list->firstRow(sid)));
+    }
 
     MainWindowFixture &f;
     TfrmMain *main;
@@ -336,8 +340,8 @@ void MainwinRemindersTest::answers_changeListsTimersAndFile()
     QCOMPARE(m->barText(), QStringLiteral("Karvel"));
     QCOMPARE(m->barTextColor(), Red);
     QCOMPARE(m->watchedIds().contains(1), watched);
-    QCOMPARE(ui(m).todoShow->firstNode(1) != nullptr, inTodo);
-    QCOMPARE(ui(m).doneShow->firstNode(1) != nullptr, inDone);
+    QCOMPARE(ui(m).todoShow->firstRow(1) >= 0, inTodo);
+    QCOMPARE(ui(m).doneShow->firstRow(1) >= 0, inDone);
     if (inTodo)
         QCOMPARE(w.image(1), storedAlarm ? 0 : 1);
 
@@ -373,7 +377,7 @@ void MainwinRemindersTest::remindAgain_ringsAfterIntervalAndKeepsChoice()
     });
     fire(ui(m).tmAlarm);
     QCOMPARE(offered, QStringLiteral("1 Minute"));
-    const double snoozedTo = ui(m).todoShow->firstNode(1)->record().AlarmTime;
+    const double snoozedTo = ui(m).todoShow->recordAt(ui(m).todoShow->firstRow(1))->AlarmTime;
     QVERIFY(qAbs(snoozedTo - (DateTimeToNumber(f.now) + 1.0 / 1440)) < OneMs);
 
     f.advance(60000 - 1);
@@ -430,7 +434,7 @@ void MainwinRemindersTest::closeBox_keepsRingingSavesNothing_noReopen()
     QCOMPARE(w.results.size(), 1);
     QCOMPARE(f.sound.played.size(), 1);
     QCOMPARE(f.readFile(QStringLiteral("default.xml")), before);
-    QVERIFY(ui(m).todoShow->firstNode(1)->record().Alarm);
+    QVERIFY(ui(m).todoShow->recordAt(ui(m).todoShow->firstRow(1))->Alarm);
 }
 
 // A task falling due while the editor is open for New rings without its dialog; Modify then
@@ -464,7 +468,7 @@ void MainwinRemindersTest::editorOpen_ringsWithoutDialog_modifyAnswersIt()
     fire(ui(m).tmAlarm);
     QCOMPARE(w.results.size(), 1);
 
-    ui(m).todoShow->firstNode(1)->setSelected(true);
+    ui(m).todoShow->selectRow(ui(m).todoShow->firstRow(1));
     QString caption;
     Modal::answerAs<TfrmDetail>([&](TfrmDetail *d) {
         modeInside = d->OpenMode;
@@ -498,14 +502,14 @@ void MainwinRemindersTest::deleteRingingTask()
     QVERIFY(m->IsRinging(1));
     fire(ui(m).tmTodoItemFlash); // icon on its ringing picture, bar text in the bar colour
 
-    ui(m).todoShow->firstNode(1)->setSelected(true);
+    ui(m).todoShow->selectRow(ui(m).todoShow->firstRow(1));
     QString question;
     MainWindowFixture::answerMessageBox(yes ? QMessageBox::Yes : QMessageBox::No, &question);
     ui(m).spDelete->click();
     QCOMPARE(question, QStringLiteral("Are you sure you want to delete the item?"));
 
     QCOMPARE(m->IsRinging(1), !yes);
-    QCOMPARE(ui(m).todoShow->firstNode(1) == nullptr, yes);
+    QCOMPARE(ui(m).todoShow->firstRow(1) < 0, yes);
     QCOMPARE(storedTask(f, 1).SID, yes ? 0 : 1);
     QCOMPARE(m->watchedIds().texts(), texts({"1"}));
     QCOMPARE(ui(m).tmTodoItemFlash->isActive(), !yes);
@@ -535,16 +539,16 @@ void MainwinRemindersTest::doneRingingTasks_calmBarAfterLast()
     QCOMPARE(m->ringingIds().texts(), texts({"1", "2"}));
     fire(ui(m).tmTodoItemFlash);
 
-    ui(m).todoShow->firstNode(1)->setSelected(true);
+    ui(m).todoShow->selectRow(ui(m).todoShow->firstRow(1));
     ui(m).spDone->click();
     QCOMPARE(m->ringingIds().texts(), texts({"2"}));
     QCOMPARE(m->watchedIds().texts(), texts({"2"}));
-    QCOMPARE(ui(m).doneShow->firstNode(1)->picture(), ListPicture::NotArmed);
+    QCOMPARE(ui(m).doneShow->pictureAt(ui(m).doneShow->firstRow(1)), ListPicture::NotArmed);
     QCOMPARE(m->barText(), Busy);
     QVERIFY(ui(m).tmTodoItemFlash->isActive());
     QVERIFY(ui(m).tmAlarm->isActive());
 
-    ui(m).todoShow->firstNode(2)->setSelected(true);
+    ui(m).todoShow->selectRow(ui(m).todoShow->firstRow(2));
     ui(m).spDone->click();
     QVERIFY(m->ringingIds().isEmpty());
     QVERIFY(m->watchedIds().isEmpty());

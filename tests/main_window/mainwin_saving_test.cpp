@@ -55,7 +55,7 @@ QList<TaskRecord> saved(const MainWindowFixture &fx)
 
 void markFirstDone(TfrmMain *main)
 {
-    ui(main).todoShow->setCurrentItem(ui(main).todoShow->nodeAt(0));
+    ui(main).todoShow->selectRow(0);
     ui(main).spDone->click();
 }
 

@@ -100,7 +100,7 @@ void MainwinSyncTest::syncOn_serverTasksLandAndRing_localChangesReachTheServer()
     QTRY_VERIFY_WITH_TIMEOUT(finished.size() > before && !sync->running(), 20'000);
     TaskListView *todo = ui(m).todoShow;
     QCOMPARE(todo->count(), 2);
-    const TaskRecord arrived = todo->nodeAt(1)->record();
+    const TaskRecord arrived = *todo->recordAt(1);
     QCOMPARE(arrived.Title, QByteArray("From the phone"));
     QCOMPARE(arrived.SID, 1);
     QVERIFY(m->watchedIds().contains(1));
