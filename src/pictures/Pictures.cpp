@@ -1,5 +1,6 @@
 #include "pictures/Pictures.h"
 
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -95,20 +96,85 @@ QPixmap NamedPixmap(const QString &name, QSize logicalSize, qreal devicePixelRat
     return pixmap;
 }
 
+namespace {
+
+// Draws a picture only when it is first shown, at the pixel ratio it is shown at, and keeps
+// what it drew. A picture is drawn at its own size (a smaller one when asked for less); the
+// program's icon at every size it is asked for. The other modes (disabled, selected) come
+// from the drawn pixmap as for any icon.
+class PictureEngine : public QIconEngine {
+public:
+    explicit PictureEngine(const Picture &picture) : m_picture(picture) {}
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    // Qt 6.4 asks for `size` in device pixels.
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        if (scale <= 0)
+            return QPixmap();
+        const QSize logical = actualSize((QSizeF(size) / scale).toSize(), mode, state);
+        if (logical.isEmpty())
+            return QPixmap();
+        const QSize pixels = logical * scale;
+        if (!m_drawn.contains(pixels)) {
+            m_drawn.append(pixels);
+            m_pixmaps.addPixmap(NamedPixmap(m_picture.name, logical, scale));
+        }
+        return m_pixmaps.pixmap(logical, scale, mode, state);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap drawn = scaledPixmap(rect.size() * scale, mode, state, scale);
+        const QSize shown = drawn.deviceIndependentSize().toSize();
+        painter->drawPixmap(QRect(rect.topLeft() + QPoint((rect.width() - shown.width()) / 2,
+                                                          (rect.height() - shown.height()) / 2),
+                                  shown),
+                            drawn);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        if (isAppIcon()) {
+            const int side = qMin(size.width(), size.height());
+            return QSize(side, side);
+        }
+        return m_picture.size.boundedTo(size).isEmpty()
+                   ? QSize()
+                   : m_picture.size.scaled(m_picture.size.boundedTo(size), Qt::KeepAspectRatio);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        if (isAppIcon())
+            return {QSize(16, 16), QSize(22, 22), QSize(24, 24),   QSize(32, 32),
+                    QSize(48, 48), QSize(64, 64), QSize(128, 128), QSize(256, 256)};
+        return {m_picture.size};
+    }
+
+    QIconEngine *clone() const override { return new PictureEngine(*this); }
+    QString key() const override { return QStringLiteral("KarvelPicture"); }
+
+private:
+    bool isAppIcon() const { return &m_picture.name == &PictureName::AppIcon; }
+
+    const Picture &m_picture;
+    QList<QSize> m_drawn;
+    QIcon m_pixmaps;
+};
+
+} // namespace
+
 QIcon NamedPicture(const QString &name)
 {
     const Picture *picture = findPicture(name);
     if (!picture)
         return QIcon();
-
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0})
-        icon.addPixmap(NamedPixmap(name, picture->size, ratio));
-    // The program's icon is asked for at many sizes (tray, window list, menus,
-    // desktop); drawing each size from the SVG keeps them sharp.
-    if (&picture->name == &PictureName::AppIcon) {
-        for (const int side : {16, 22, 24, 48, 64, 128, 256})
-            icon.addPixmap(NamedPixmap(name, QSize(side, side)));
-    }
-    return icon;
+    return QIcon(new PictureEngine(*picture));
 }

@@ -55,7 +55,7 @@ QSize PictureSize(const QString &name);
 // when the name is unknown or the size is empty.
 QPixmap NamedPixmap(const QString &name, QSize logicalSize, qreal devicePixelRatio = 1.0);
 
-// The same picture as an icon holding pixmaps drawn at 1x and 2x for its own size
-// (and, for the program's icon, at the usual icon sizes 16 to 256); a null icon when
-// the name is unknown.
+// The same picture as an icon, drawn crisp at its own size when it is first shown, at the
+// pixel ratio it is shown at (the program's icon at every size it is shown at); a null icon
+// when the name is unknown.
 QIcon NamedPicture(const QString &name);

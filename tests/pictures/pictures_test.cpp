@@ -213,12 +213,18 @@ void PicturesTest::icons_carryCrispPixmaps()
 
     // The program's icon is drawn afresh at the sizes a desktop asks for.
     const QIcon app = NamedPicture(PictureName::AppIcon);
-    for (const int side : {16, 22, 32, 48}) {
-        const QPixmap pixmap = app.pixmap(QSize(side, side), 1.0);
-        QCOMPARE(pixmap.size(), QSize(side, side));
-        QCOMPARE(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                 NamedPixmap(PictureName::AppIcon, QSize(side, side)).toImage());
+    for (const qreal ratio : {1.0, 2.0}) {
+        for (const int side : {16, 22, 32, 48}) {
+            const QPixmap pixmap = app.pixmap(QSize(side, side), ratio);
+            QCOMPARE(pixmap.size(), QSize(side, side) * ratio);
+            QCOMPARE(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                     NamedPixmap(PictureName::AppIcon, QSize(side, side), ratio).toImage());
+        }
     }
+    // A disabled button's picture comes from the drawn one.
+    QCOMPARE(up.pixmap(QSize(16, 16), 1.0, QIcon::Disabled).size(), QSize(16, 16));
+    QVERIFY(up.pixmap(QSize(16, 16), 1.0, QIcon::Disabled).toImage() !=
+            up.pixmap(QSize(16, 16), 1.0).toImage());
     QVERIFY(QFile::exists(AppIconPath));
     QVERIFY(!QIcon(AppIconPath).pixmap(QSize(32, 32)).isNull());
 }
