@@ -9,7 +9,7 @@
 #include "platform/DesktopDocumentOpener.h"
 #include "platform/InstanceLock.h"
 #include "platform/KeychainSecretStore.h"
-#include "platform/QtSoundPlayer.h"
+#include "platform/LoadedSoundPlayer.h"
 #include "platform/RunValueStore.h"
 #include "platform/WindowSystem.h"
 
@@ -50,7 +50,7 @@ int RunKarvel(int argc, char **argv)
         ShowInfo(refusal);
         return 0;
     }
-    QtSoundPlayer sound;
+    LoadedSoundPlayer sound;
     DesktopDocumentOpener opener;
     RunValueStore runValues;
     DBusNotifier notifier;

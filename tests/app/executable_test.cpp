@@ -58,6 +58,12 @@ private Q_SLOTS:
         QProcess *first = box.start();
         QVERIFY(first);
         QTRY_VERIFY_WITH_TIMEOUT(catchesTermination(first->processId()), 20000);
+        // The multimedia libraries come with the first sound, not with the start.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(first->processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libQt6Widgets"));
+        QVERIFY(!mapped.contains("libQt6Multimedia"));
         // A first start writes nothing until it closes.
         const QString tasksPath = box.data.filePath(QStringLiteral("karvel/default.xml"));
         const QString settingsPath = box.config.filePath(QStringLiteral("karvel/karvel.ini"));

@@ -108,6 +108,7 @@ private Q_SLOTS:
     {
         QStringList expected = {
             QStringLiteral("bin/karvel"),
+            QStringLiteral(KARVEL_INSTALL_LIBDIR "/karvel/karvel_sound.so"),
             QStringLiteral("share/applications/%1.desktop").arg(AppId),
             QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(AppId),
             QStringLiteral("share/karvel/Ding.wav"),

@@ -1,4 +1,5 @@
 #include "platform/AppPaths.h"
+#include "platform/LoadedSoundPlayer.h"
 #include "platform/QtSoundPlayer.h"
 
 #include <QDir>
@@ -84,6 +85,22 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(player.currentEffect()->status(), QSoundEffect::Error, 5000);
         player.play(QString());
         QTRY_COMPARE_WITH_TIMEOUT(player.currentEffect()->status(), QSoundEffect::Ready, 5000);
+    }
+
+    // The program's player loads the module with its first sound, from the first path that
+    // holds it; without one it stays silent.
+    void loadedPlayer_loadsTheModuleWithTheFirstSound()
+    {
+        LoadedSoundPlayer player(
+            {m_elsewhere.filePath(QStringLiteral("missing.so")), QStringLiteral(SOUND_MODULE)});
+        QVERIFY(!player.loaded());
+        player.play(QStringLiteral("no such sound"));
+        QVERIFY(player.loaded());
+        player.play(QStringLiteral("Ding.wav"));
+
+        LoadedSoundPlayer silent({m_elsewhere.filePath(QStringLiteral("missing.so"))});
+        silent.play(QStringLiteral("Ding.wav"));
+        QVERIFY(!silent.loaded());
     }
 };
 
