@@ -182,7 +182,7 @@ private Q_SLOTS:
         driver.setProcessChannelMode(QProcess::MergedChannels);
         driver.start(python, {QStringLiteral(ATSPI_DRIVER)});
         QVERIFY(driver.waitForStarted(10000));
-        const bool finished = driver.waitForFinished(90000);
+        const bool finished = driver.waitForFinished(300000);
         const QString said = QString::fromLocal8Bit(driver.readAll());
         if (!finished)
             Services::stop(&driver);

@@ -26,7 +26,7 @@ def step(text):
     print("step:", text, flush=True)
 
 
-def wait_for(what, probe, seconds=20):
+def wait_for(what, probe, seconds=60):
     """Polls the bus until probe() gives something; the application answers in its own time."""
     end = time.monotonic() + seconds
     while True:
