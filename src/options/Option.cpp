@@ -1,5 +1,6 @@
 #include "options/Option.h"
 
+#include "options/Place.h"
 #include "options/SyncPage.h"
 
 #include "about/CenterOnScreen.h"
@@ -21,13 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-template <typename W> W *place(W *widget, const char *name, int x, int y, int w, int h)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
 
 QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, int x, int y, int w)
 {

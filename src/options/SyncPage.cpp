@@ -1,5 +1,6 @@
 #include "options/SyncPage.h"
 
+#include "options/Place.h"
 #include "sync/SyncController.h"
 
 #include <QComboBox>
@@ -9,13 +10,6 @@
 #include <QSpinBox>
 
 namespace {
-
-template <typename W> W *place(W *widget, const char *name, int x, int y, int w, int h)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
 
 QLabel *caption(QWidget *parent, const char *name, const QString &text, int x, int y, int w)
 {
