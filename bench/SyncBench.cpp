@@ -304,6 +304,22 @@ Store &synced()
     return *store;
 }
 
+// One sync of `store`, recorded beside the floor measured just before it.
+SyncEngine::Result measuredSync(benchmark::State &state, Figures &figures, Store &store,
+                                double floorMs)
+{
+    const int requests = store.engine->requestCount();
+    const double cpu0 = cpuMs();
+    const double sys0 = systemMs();
+    QElapsedTimer t;
+    t.start();
+    const SyncEngine::Result r = store.sync();
+    const double wallMs = double(t.nsecsElapsed()) / 1e6;
+    figures.addSystem(sys0);
+    figures.add(state, floorMs, wallMs, cpuMs() - cpu0, store.engine->requestCount() - requests);
+    return r;
+}
+
 // Nothing changed anywhere: the floor is one sync-collection REPORT from the same token.
 void IncrementalNothingChanged(benchmark::State &state)
 {
@@ -315,15 +331,7 @@ void IncrementalNothingChanged(benchmark::State &state)
         rawSyncCollection(world->big, store.engine->state().syncToken);
         const double floorMs = double(t.nsecsElapsed()) / 1e6;
 
-        const int requests = store.engine->requestCount();
-        const double cpu0 = cpuMs();
-        const double sys0 = systemMs();
-        t.restart();
-        store.sync();
-        const double wallMs = double(t.nsecsElapsed()) / 1e6;
-        figures.addSystem(sys0);
-        figures.add(state, floorMs, wallMs, cpuMs() - cpu0,
-                    store.engine->requestCount() - requests);
+        measuredSync(state, figures, store, floorMs);
     }
     figures.publish(state);
 }
@@ -352,17 +360,9 @@ void OneServerChange(benchmark::State &state)
         raw("GET", url);
         const double floorMs = double(t.nsecsElapsed()) / 1e6;
 
-        const int requests = store.engine->requestCount();
-        const double cpu0 = cpuMs();
-        const double sys0 = systemMs();
-        t.restart();
-        const SyncEngine::Result r = store.sync();
-        const double wallMs = double(t.nsecsElapsed()) / 1e6;
+        const SyncEngine::Result r = measuredSync(state, figures, store, floorMs);
         if (r.downloaded != 1)
             qFatal("one server change: %d downloaded", r.downloaded);
-        figures.addSystem(sys0);
-        figures.add(state, floorMs, wallMs, cpuMs() - cpu0,
-                    store.engine->requestCount() - requests);
     }
     figures.publish(state);
 }
@@ -390,17 +390,9 @@ void OneLocalChange(benchmark::State &state)
             {"Content-Type: text/calendar", "If-Match: " + world->floorEtag}, &world->floorEtag);
         const double floorMs = double(t.nsecsElapsed()) / 1e6;
 
-        const int requests = store.engine->requestCount();
-        const double cpu0 = cpuMs();
-        const double sys0 = systemMs();
-        t.restart();
-        const SyncEngine::Result r = store.sync();
-        const double wallMs = double(t.nsecsElapsed()) / 1e6;
+        const SyncEngine::Result r = measuredSync(state, figures, store, floorMs);
         if (r.uploaded != 1)
             qFatal("one local change: %d uploaded", r.uploaded);
-        figures.addSystem(sys0);
-        figures.add(state, floorMs, wallMs, cpuMs() - cpu0,
-                    store.engine->requestCount() - requests);
     }
     figures.publish(state);
 }
