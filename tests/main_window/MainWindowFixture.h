@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/RunValueStore.h"
 #include "store/DateTimeNumber.h"
+#include "store/TaskFile.h"
 #include "support/DetailUi.h"
 #include "support/Fakes.h"
 #include "support/Find.h"
@@ -239,3 +240,23 @@ public:
     std::function<QString(const QString &path, const QByteArray &bytes)> writeTaskFile;
     std::unique_ptr<TfrmMain> main;
 };
+
+// The task as it is stored in the file once the saves are done; SID 0 when it is not there.
+inline TaskRecord storedTask(const MainWindowFixture &f, qint32 sid)
+{
+    f.waitForSaves();
+    TaskFile file;
+    file.OpenTaskFile(f.path(QStringLiteral("default.xml")));
+    const int position = file.FindItemIndex(sid);
+    return position < 0 ? TaskRecord{} : file.ReadItem(position);
+}
+
+// The captions after a menu's fixed items, as the menu shows them (one "&" for "&&").
+inline QStringList menuTail(const QMenu *menu, int fixed)
+{
+    QStringList shown;
+    const QList<QAction *> actions = menu->actions();
+    for (int i = fixed; i < actions.size(); ++i)
+        shown.append(actions[i]->iconText());
+    return shown;
+}

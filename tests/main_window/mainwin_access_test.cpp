@@ -63,16 +63,6 @@ QStringList titles(const TaskListView *list)
     return shown;
 }
 
-// The captions after the menu's fixed items.
-QStringList menuTail(const QMenu *menu, int fixed)
-{
-    QStringList shown;
-    const QList<QAction *> actions = menu->actions();
-    for (int i = fixed; i < actions.size(); ++i)
-        shown.append(actions[i]->iconText());
-    return shown;
-}
-
 void closePopups()
 {
     while (QWidget *popup = QApplication::activePopupWidget())

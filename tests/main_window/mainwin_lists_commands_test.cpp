@@ -122,16 +122,6 @@ QList<qint32> savedSids(const MainWindowFixture &fx)
     return sids;
 }
 
-// The captions after the menu's fixed items, as the menu shows them (one "&" for "&&").
-QStringList menuTail(const QMenu *menu, int fixed)
-{
-    QStringList shown;
-    const QList<QAction *> actions = menu->actions();
-    for (int i = fixed; i < actions.size(); ++i)
-        shown.append(actions[i]->iconText());
-    return shown;
-}
-
 // Shows the window big enough to leave empty space under a few tasks.
 void showWindow(TfrmMain *main)
 {

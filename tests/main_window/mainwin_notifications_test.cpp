@@ -17,15 +17,6 @@ namespace {
 constexpr double OneMs = 1.0 / 86400000.0;
 constexpr double FiveMinutes = 5.0 / 24 / 60;
 
-TaskRecord storedTask(const MainWindowFixture &f, qint32 sid)
-{
-    f.waitForSaves();
-    TaskFile file;
-    file.OpenTaskFile(f.path(QStringLiteral("default.xml")));
-    const int position = file.FindItemIndex(sid);
-    return position < 0 ? TaskRecord{} : file.ReadItem(position);
-}
-
 // The window with a notifier talking to a fake service, and one task due a second ago.
 struct Setup {
     explicit Setup(const QStringList &capabilities = {QStringLiteral("actions"),

@@ -27,16 +27,6 @@ QStringList texts(std::initializer_list<const char *> list)
     return out;
 }
 
-// The task as it is stored in the file now; SID 0 when it is not there.
-TaskRecord storedTask(const MainWindowFixture &f, qint32 sid)
-{
-    f.waitForSaves();
-    TaskFile file;
-    file.OpenTaskFile(f.path(QStringLiteral("default.xml")));
-    const int position = file.FindItemIndex(sid);
-    return position < 0 ? TaskRecord{} : file.ReadItem(position);
-}
-
 struct Window {
     explicit Window(MainWindowFixture &fixture) : f(fixture), main(f.start())
     {
