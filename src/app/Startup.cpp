@@ -8,10 +8,10 @@
 #include "platform/DBusNotifier.h"
 #include "platform/DesktopDocumentOpener.h"
 #include "platform/InstanceLock.h"
-#include "platform/KeychainSecretStore.h"
 #include "platform/LoadedSoundPlayer.h"
 #include "platform/RunValueStore.h"
 #include "platform/WindowSystem.h"
+#include "sync/LoadedSync.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,13 +59,14 @@ int RunKarvel(int argc, char **argv)
     for (const QString &path : {DataPath(), SettingsPath(), runValues.entryPath(), syncState,
                                 syncState + QStringLiteral(".changes")})
         AtomicFile::removeStrayTemporaries(path);
-    KeychainSecretStore secrets;
+    LoadedSync sync;
     MainServices services;
     services.sound = &sound;
     services.opener = &opener;
     services.runValues = &runValues;
     services.notifier = &notifier;
-    services.secrets = &secrets;
+    services.secrets = &sync;
+    services.syncEngines = sync.engines();
 
     std::unique_ptr<TfrmMain> frmMain;
     app.guard([&] {

@@ -26,11 +26,11 @@ std::unique_ptr<TfrmMain> createWindows(const MainServices &services,
 
     // The sync: the controller costs nothing until a server is set; it starts once the window
     // is shown, when the event loop runs.
-    if (services.secrets) {
+    if (services.secrets && services.syncEngines) {
         const QString state =
             QFileInfo(window->taskFile().path()).dir().filePath(QStringLiteral("sync-state"));
-        auto *sync =
-            new SyncController(*window, *services.secrets, {SettingsPath(), state}, window);
+        auto *sync = new SyncController(*window, *services.secrets, {SettingsPath(), state},
+                                        services.syncEngines, window);
         sync->setObjectName(QStringLiteral("sync"));
         option->attachSync(sync);
         QTimer::singleShot(0, sync, &SyncController::start);

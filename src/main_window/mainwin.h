@@ -6,6 +6,7 @@
 #include "options/OptionsHost.h"
 #include "store/TaskFile.h"
 #include "sync/SyncHost.h"
+#include "sync/SyncRunner.h"
 
 #include <QColor>
 #include <QStringList>
@@ -40,8 +41,10 @@ struct MainServices {
     RunValueStore *runValues = nullptr;
     // Desktop notifications for reminders whose dialog cannot be seen; none when null.
     Notifier *notifier = nullptr;
-    // The desktop's store of passwords, for the sync; without one the sync is not offered.
+    // The desktop's store of passwords and the sync's engines; without both the sync is not
+    // offered.
     SecretStore *secrets = nullptr;
+    SyncRunnerFactory syncEngines;
     // Whether the desktop has a notification area to hold the tray icon.
     std::function<bool()> trayAvailable;
     // Whether a window can place itself, learn its place and stay on top (not on native

@@ -115,12 +115,12 @@ void SyncPage::showState()
         return;
     }
     bSyncNow->setText(m_sync->running() ? QStringLiteral("Cancel") : QStringLiteral("Sync now"));
-    const QList<SyncEngine::Collection> choices = m_sync->choices();
+    const QList<SyncCollection> choices = m_sync->choices();
     cbTaskList->setVisible(!choices.isEmpty());
     if (!choices.isEmpty()) {
         cbTaskList->clear();
         cbTaskList->addItem(QStringLiteral("Choose a task list…"), QString());
-        for (const SyncEngine::Collection &c : choices)
+        for (const SyncCollection &c : choices)
             cbTaskList->addItem(c.name, c.url);
     }
     // A choice to make takes the status line's first row.

@@ -7,6 +7,9 @@
 #ifndef KARVEL_DATA_FROM_BIN
 #error "KARVEL_DATA_FROM_BIN names the installed data folder relative to the executable's"
 #endif
+#ifndef KARVEL_MODULES_FROM_BIN
+#error "KARVEL_MODULES_FROM_BIN names the installed module folder relative to the executable's"
+#endif
 
 namespace {
 
@@ -104,6 +107,13 @@ QString AppPaths::dataDir()
 QString AppPaths::configDir()
 {
     return current().configDir;
+}
+
+QStringList AppPaths::modulePaths(const QString &fileName)
+{
+    const QString bin = QFileInfo(executablePath()).absolutePath() + QLatin1Char('/');
+    return {bin + fileName,
+            bin + QLatin1String(KARVEL_MODULES_FROM_BIN) + QLatin1Char('/') + fileName};
 }
 
 QStringList AppPaths::resourceDirs()

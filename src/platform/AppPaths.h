@@ -50,6 +50,9 @@ QString appDir();
 QString dataDir();
 QString configDir();
 
+// Where the program's module `fileName` is looked for, in order: beside the executable (the
+// build tree), then in the installed <prefix>/lib/karvel. The test folder does not count.
+QStringList modulePaths(const QString &fileName);
 // The folders read-only resources are looked up in, in order: beside the executable, then
 // the installed data folder.
 QStringList resourceDirs();

@@ -4,10 +4,6 @@
 
 #include <QLibrary>
 
-#ifndef KARVEL_MODULES_FROM_BIN
-#error "KARVEL_MODULES_FROM_BIN names the installed module folder relative to the executable's"
-#endif
-
 namespace {
 const QLatin1String ModuleName("karvel_sound.so");
 } // namespace
@@ -19,9 +15,7 @@ LoadedSoundPlayer::~LoadedSoundPlayer() = default;
 
 QStringList LoadedSoundPlayer::defaultModulePaths()
 {
-    const QString bin = AppPaths::appDir();
-    return {bin + ModuleName,
-            bin + QLatin1String(KARVEL_MODULES_FROM_BIN) + QLatin1Char('/') + ModuleName};
+    return AppPaths::modulePaths(ModuleName);
 }
 
 void LoadedSoundPlayer::play(const QString &name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/SyncRunner.h"
+
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -42,14 +44,6 @@ struct DavResponse {
     bool ok() const { return outcome == Answered && status >= 200 && status < 300; }
     // The failure in plain words for the status line; never holds a credential.
     QString failureText() const;
-};
-
-struct DavLimits {
-    qint64 maxBytes = 128 * 1024 * 1024; // default size limit of an answer
-    // No byte for this long ends a request: long enough for a big collection's first listing
-    // on a busy server.
-    int idleTimeoutMs = 120'000;
-    int totalTimeoutMs = 10 * 60'000; // nor may any request take longer than this
 };
 
 // HTTP for the sync, on the thread that makes it: one QNetworkAccessManager, one request at a

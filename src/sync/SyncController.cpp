@@ -21,7 +21,7 @@ namespace {
 constexpr qsizetype ApplyChunk = 500;
 constexpr int EditingRecheckMs = 250;
 
-bool sameConfig(const SyncEngine::Config &a, const SyncEngine::Config &b)
+bool sameConfig(const SyncConfig &a, const SyncConfig &b)
 {
     return a.server == b.server && a.user == b.user && a.password == b.password &&
            a.statePath == b.statePath && a.collection == b.collection &&
@@ -48,18 +48,28 @@ class SyncWorker : public QObject {
 public:
     explicit SyncWorker(SyncController *controller) : m_controller(controller) {}
 
-    void run(quint64 cycle, const SyncEngine::Config &config, const QList<TaskRecord> &tasks,
+    void run(quint64 cycle, const SyncConfig &config, const QList<TaskRecord> &tasks,
              const QHash<qint32, qint64> &changedAt)
     {
-        SyncEngine *engine = nullptr;
+        SyncRunner *engine = nullptr;
+        QString why;
         {
             QMutexLocker lock(&m_mutex);
             if (!m_engine || !sameConfig(m_config, config)) {
                 m_engine.reset();
-                m_engine = std::make_unique<SyncEngine>(config);
+                m_engine = m_controller->m_engines(config, &why);
                 m_config = config;
             }
             engine = m_engine.get();
+        }
+        if (!engine) {
+            SyncResult result;
+            result.message = why;
+            QMetaObject::invokeMethod(
+                m_controller,
+                [c = m_controller, cycle, result] { c->cycleFinished(cycle, result); },
+                Qt::QueuedConnection);
+            return;
         }
         if (cycle <= m_cancelledCycle)
             engine->cancel();
@@ -69,11 +79,11 @@ public:
                 [c = m_controller, cycle, done, total] { c->progress(cycle, done, total); },
                 Qt::QueuedConnection);
         };
-        const SyncEngine::Result result =
+        const SyncResult result =
             engine->run(tasks, changedAt, [this, cycle](const QList<LocalChange> &changes) {
                 return applyOnUi(cycle, changes);
             });
-        if (result.outcome == SyncEngine::Result::Cancelled) {
+        if (result.outcome == SyncResult::Cancelled) {
             // A cancelled engine stays cancelled: the next sync makes a new one.
             QMutexLocker lock(&m_mutex);
             m_engine.reset();
@@ -131,15 +141,17 @@ private:
 
     SyncController *m_controller;
     QMutex m_mutex;
-    std::unique_ptr<SyncEngine> m_engine;
-    SyncEngine::Config m_config;
+    std::unique_ptr<SyncRunner> m_engine;
+    SyncConfig m_config;
     std::atomic<quint64> m_cancelledCycle{0};
     QEventLoop *m_wait = nullptr;
     std::optional<ApplyResult> m_answer;
 };
 
-SyncController::SyncController(SyncHost &host, SecretStore &secrets, Paths paths, QObject *parent)
-    : QObject(parent), m_host(host), m_secrets(secrets), m_paths(std::move(paths))
+SyncController::SyncController(SyncHost &host, SecretStore &secrets, Paths paths,
+                               SyncRunnerFactory engines, QObject *parent)
+    : QObject(parent), m_host(host), m_secrets(secrets), m_paths(std::move(paths)),
+      m_engines(std::move(engines))
 {
     m_next.setSingleShot(true);
     connect(&m_next, &QTimer::timeout, this, &SyncController::startCycle);
@@ -313,7 +325,7 @@ void SyncController::startCycle()
     ++m_cycle;
     m_next.stop();
 
-    SyncEngine::Config config;
+    SyncConfig config;
     config.server = m_settings.server;
     config.user = m_settings.user;
     config.password = m_password;
@@ -385,7 +397,7 @@ QString SyncController::lastSyncText() const
                              : QString();
 }
 
-void SyncController::cycleFinished(quint64 cycle, const SyncEngine::Result &result)
+void SyncController::cycleFinished(quint64 cycle, const SyncResult &result)
 {
     if (cycle != m_cycle)
         return;
@@ -395,23 +407,23 @@ void SyncController::cycleFinished(quint64 cycle, const SyncEngine::Result &resu
         return a.isEmpty() ? b : b.isEmpty() ? a : a + QLatin1Char(' ') + b;
     };
     switch (result.outcome) {
-    case SyncEngine::Result::Done:
+    case SyncResult::Done:
         m_failures = 0;
         m_lastSuccess = Now();
         setStatus(join(lastSyncText(), result.message));
         schedule(m_again ? coalesceMs : m_settings.interval * 60'000);
         break;
-    case SyncEngine::Result::NeedsChoice:
+    case SyncResult::NeedsChoice:
         m_choices = result.choices;
         setStatus(result.message);
         break;
-    case SyncEngine::Result::AuthFailed:
+    case SyncResult::AuthFailed:
         // No retry on its own: the same password would be refused again.
         m_authFailed = true;
         setStatus(join(result.message,
                        QStringLiteral("Check the user name and password, then press Sync now.")));
         break;
-    case SyncEngine::Result::Failed: {
+    case SyncResult::Failed: {
         ++m_failures;
         const int delay = int(
             std::min<qint64>(qint64(firstBackoffMs) << std::min(m_failures - 1, 16), maxBackoffMs));
@@ -420,7 +432,7 @@ void SyncController::cycleFinished(quint64 cycle, const SyncEngine::Result &resu
         schedule(delay);
         break;
     }
-    case SyncEngine::Result::Cancelled:
+    case SyncResult::Cancelled:
         setStatus(join(lastSyncText(), QStringLiteral("Sync cancelled.")));
         schedule(m_settings.interval * 60'000);
         break;

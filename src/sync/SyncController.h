@@ -1,7 +1,6 @@
 #pragma once
 
-#include "sync/DavClient.h"
-#include "sync/SyncEngine.h"
+#include "sync/SyncRunner.h"
 #include "sync/SyncSettings.h"
 
 #include <QHash>
@@ -29,7 +28,9 @@ public:
         QString state;    // sync-state, beside the task file
     };
 
-    SyncController(SyncHost &host, SecretStore &secrets, Paths paths, QObject *parent = nullptr);
+    // `engines` makes the engine at the first sync (and again when the settings change).
+    SyncController(SyncHost &host, SecretStore &secrets, Paths paths, SyncRunnerFactory engines,
+                   QObject *parent = nullptr);
     ~SyncController() override;
 
     // Reads the settings; with a server set, gets the password and syncs. Called once the
@@ -58,7 +59,7 @@ public:
     QString statusText() const { return m_status; }
     int progressDone() const { return m_progressDone; }
     int progressTotal() const { return m_progressTotal; }
-    QList<SyncEngine::Collection> choices() const { return m_choices; }
+    QList<SyncCollection> choices() const { return m_choices; }
     QString chosenCollection() const { return m_choice; }
     // Whether a worker thread exists (it is made at the first sync).
     bool hasThread() const { return m_thread != nullptr; }
@@ -84,7 +85,7 @@ private:
     void applyOnUi(const QList<LocalChange> &changes, quint64 cycle,
                    std::function<void(ApplyResult)> answer);
     void progress(quint64 cycle, int done, int total);
-    void cycleFinished(quint64 cycle, const SyncEngine::Result &result);
+    void cycleFinished(quint64 cycle, const SyncResult &result);
     void stopThread();
     void setStatus(const QString &text);
     QString secretKey() const;
@@ -93,10 +94,11 @@ private:
     SyncHost &m_host;
     SecretStore &m_secrets;
     Paths m_paths;
+    const SyncRunnerFactory m_engines; // called on the worker thread
     SyncSettings m_settings;
     QString m_password;
     QString m_choice;
-    QList<SyncEngine::Collection> m_choices;
+    QList<SyncCollection> m_choices;
     bool m_started = false;
     bool m_secretsAvailable = true;
     bool m_needPassword = false;

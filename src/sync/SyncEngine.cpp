@@ -108,6 +108,11 @@ SyncEngine::SyncEngine(Config config) : m_config(std::move(config))
 
 SyncEngine::~SyncEngine() = default;
 
+std::unique_ptr<SyncRunner> MakeSyncEngine(const SyncConfig &config, QString *)
+{
+    return std::make_unique<SyncEngine>(config);
+}
+
 void SyncEngine::cancel()
 {
     m_cancelled = true;

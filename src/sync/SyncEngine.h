@@ -24,51 +24,21 @@
 // last-synced values (three-way), let the local side apply its changes, record the state,
 // then write the server's changes (conditional PUT and DELETE; a 412 fetches, merges and
 // retries).
-class SyncEngine {
+class SyncEngine : public SyncRunner {
 public:
-    struct Config {
-        QString server; // a collection, or a root to discover it from
-        QString user;
-        QString password;
-        QString statePath;  // the sync-state file
-        QString collection; // the user's choice when the server offers several task lists
-        DavLimits limits;
-        bool useSyncCollection = true; // false: ETag comparison even where the server offers it
-    };
-
-    struct Collection {
-        QString url;
-        QString name;
-        friend bool operator==(const Collection &, const Collection &) = default;
-    };
-
-    struct Result {
-        enum Outcome { Done, NeedsChoice, Failed, AuthFailed, Cancelled };
-        Outcome outcome = Failed;
-        QString message;           // plain words for the status line; empty when all went well
-        QList<Collection> choices; // NeedsChoice: the task lists to choose from
-        int downloaded = 0;        // tasks added or changed here
-        int uploaded = 0;          // tasks written to or deleted on the server
-        int conflicts = 0;         // conflict copies made
-    };
-
-    using ApplyFunction = std::function<ApplyResult(const QList<LocalChange> &)>;
+    using Config = SyncConfig;
+    using Collection = SyncCollection;
+    using Result = SyncResult;
 
     explicit SyncEngine(Config config);
-    ~SyncEngine();
+    ~SyncEngine() override;
     SyncEngine(const SyncEngine &) = delete;
     SyncEngine &operator=(const SyncEngine &) = delete;
 
-    // One sync. `tasks` are the local tasks now; `changedAt` the times (ms since 1970 UTC) of
-    // local changes reported since the last sync, by SID.
     Result run(const QList<TaskRecord> &tasks, const QHash<qint32, qint64> &changedAt,
-               const ApplyFunction &apply);
+               const ApplyFunction &apply) override;
+    void cancel() override;
 
-    // From any thread: the sync under way stops as soon as it can, keeping what it finished.
-    void cancel();
-
-    // Called during uploads with the number of writes done and planned.
-    std::function<void(int done, int total)> onProgress;
     // Tests: runs before each conditional write, with the resource's path.
     std::function<void(const QString &path)> beforeWrite;
 
@@ -139,3 +109,6 @@ private:
     QList<TaskRecord> m_lastTasks;
     QHash<qint32, std::pair<TaskRecord, SyncFields>> m_fields;
 };
+
+// The engine itself, for a SyncRunnerFactory where it is linked in (the module, tests).
+std::unique_ptr<SyncRunner> MakeSyncEngine(const SyncConfig &config, QString *why);

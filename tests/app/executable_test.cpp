@@ -58,12 +58,14 @@ private Q_SLOTS:
         QProcess *first = box.start();
         QVERIFY(first);
         QTRY_VERIFY_WITH_TIMEOUT(catchesTermination(first->processId()), 20000);
-        // The multimedia libraries come with the first sound, not with the start.
+        // The multimedia libraries come with the first sound, the network, iCalendar and the
+        // secret store with the first sync, none with the start.
         QFile maps(QStringLiteral("/proc/%1/maps").arg(first->processId()));
         QVERIFY(maps.open(QIODevice::ReadOnly));
         const QByteArray mapped = maps.readAll();
         QVERIFY(mapped.contains("libQt6Widgets"));
-        QVERIFY(!mapped.contains("libQt6Multimedia"));
+        for (const char *later : {"libQt6Multimedia", "libQt6Network", "libical", "keychain"})
+            QVERIFY2(!mapped.contains(later), later);
         // A first start writes nothing until it closes.
         const QString tasksPath = box.data.filePath(QStringLiteral("karvel/default.xml"));
         const QString settingsPath = box.config.filePath(QStringLiteral("karvel/karvel.ini"));

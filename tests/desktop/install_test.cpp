@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QLibrary>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -109,6 +110,7 @@ private Q_SLOTS:
         QStringList expected = {
             QStringLiteral("bin/karvel"),
             QStringLiteral(KARVEL_INSTALL_LIBDIR "/karvel/karvel_sound.so"),
+            QStringLiteral(KARVEL_INSTALL_LIBDIR "/karvel/karvel_sync.so"),
             QStringLiteral("share/applications/%1.desktop").arg(AppId),
             QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(AppId),
             QStringLiteral("share/karvel/Ding.wav"),
@@ -123,6 +125,15 @@ private Q_SLOTS:
                 << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId);
         expected.sort();
         QCOMPARE(filesBelow(m_prefix), expected);
+
+        // The installed modules load on their own and offer what the program asks them for.
+        const std::pair<const char *, const char *> modules[] = {
+            {"karvel_sound.so", "karvel_sound_player"}, {"karvel_sync.so", "karvel_sync_engine"}};
+        for (const auto &[file, entry] : modules) {
+            QLibrary module(
+                installed(QStringLiteral(KARVEL_INSTALL_LIBDIR "/karvel/") + QLatin1String(file)));
+            QVERIFY2(module.resolve(entry), qPrintable(module.errorString()));
+        }
 
         // Each PNG is rendered at its size, with something drawn on it.
         for (int size : sizes) {

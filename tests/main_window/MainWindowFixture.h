@@ -20,6 +20,7 @@
 #include "support/Fakes.h"
 #include "support/Find.h"
 #include "support/Modal.h"
+#include "sync/LoadedSync.h"
 
 #include <QAction>
 #include <QFile>
@@ -176,6 +177,7 @@ public:
         services.runValues = &runValues;
         services.notifier = notifier;
         services.secrets = withSync ? &secrets : nullptr;
+        services.syncEngines = withSync ? sync.engines() : SyncRunnerFactory();
         services.trayAvailable = [trayAvailable] { return trayAvailable; };
         services.canPlaceWindows = [this] { return canPlaceWindows; };
         services.writeTaskFile = writeTaskFile;
@@ -227,6 +229,8 @@ public:
     // Desktop notifications, when a test hands one in before start().
     Notifier *notifier = nullptr;
     FakeSecrets secrets;
+    // The sync's engines from the module the program loads.
+    LoadedSync sync{QStringList{QStringLiteral(KARVEL_SYNC_MODULE)}};
     // False builds the windows as a program without the sync would: no controller at all.
     bool withSync = true;
     // What the export question answers (empty: cancelled), and the names it offered so far;

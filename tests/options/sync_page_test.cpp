@@ -7,6 +7,7 @@
 #include "support/Fakes.h"
 #include "support/Modal.h"
 #include "sync/SyncController.h"
+#include "sync/SyncEngine.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -86,7 +87,8 @@ void SyncPageTest::init()
     m_sync = std::make_unique<SyncController>(
         m_tasks, m_secrets,
         SyncController::Paths{m_dir->filePath(QStringLiteral("karvel.ini")),
-                              m_dir->filePath(QStringLiteral("sync-state"))});
+                              m_dir->filePath(QStringLiteral("sync-state"))},
+        MakeSyncEngine);
     m_sync->firstBackoffMs = 60'000;
     m_dlg = std::make_unique<TfrmOption>(m_host, *m_runValues, m_sound);
     m_dlg->attachSync(m_sync.get());

@@ -3,7 +3,9 @@
 
 #include "store/DateTimeNumber.h"
 #include "support/Fakes.h"
+#include "sync/LoadedSync.h"
 #include "sync/SyncController.h"
+#include "sync/SyncEngine.h"
 #include "sync/TaskIcal.h"
 
 #include <QFile>
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void wrongPassword_saysSoAndDoesNotRetryOnItsOwn();
     void serverDown_backsOffThenRecovers();
     void noSecretStore_keepsThePasswordForTheSession();
+    void missingModule_saysSoAndLosesNothing();
     void cancelAndDestroyMidUpload_endPromptlyAndLoseNothing();
 
 private:
@@ -73,7 +76,7 @@ void SyncControllerTest::writeSettings(const QByteArray &text)
 
 std::unique_ptr<SyncController> SyncControllerTest::controller()
 {
-    auto c = std::make_unique<SyncController>(m_host, m_secrets, m_paths);
+    auto c = std::make_unique<SyncController>(m_host, m_secrets, m_paths, MakeSyncEngine);
     c->coalesceMs = 200;
     c->firstBackoffMs = 100;
     return c;
@@ -229,6 +232,30 @@ void SyncControllerTest::serverDown_backsOffThenRecovers()
     QTRY_VERIFY_WITH_TIMEOUT(c->statusText().startsWith(QStringLiteral("Last sync: ")), 20'000);
     QCOMPARE(m_server->resources(m_list).size(), 1);
     QCOMPARE(m_host.tasks.size(), 1);
+}
+
+// A program installed without its sync module: no secret store, and a sync says why it
+// cannot run instead of failing silently; the tasks stay as they were.
+void SyncControllerTest::missingModule_saysSoAndLosesNothing()
+{
+    LoadedSync missing({m_dir->filePath(QStringLiteral("karvel_sync.so"))});
+    auto c = std::make_unique<SyncController>(m_host, missing, m_paths, missing.engines());
+    c->firstBackoffMs = 60'000;
+    m_host.add("Stays here");
+    QSignalSpy finished(c.get(), &SyncController::finished);
+    c->start();
+    SyncSettings s;
+    s.server = m_list.toString();
+    s.user = QStringLiteral("alice");
+    c->configure(s, RadicaleServer::password());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20'000);
+    QCOMPARE(finished.first().first().toInt(), int(SyncEngine::Result::Failed));
+    QVERIFY2(c->statusText().startsWith(QStringLiteral("The sync is not installed: ")),
+             qPrintable(c->statusText()));
+    QVERIFY(!c->secretStoreAvailable());
+    QVERIFY(!missing.loaded());
+    QCOMPARE(m_host.tasks.size(), 1);
+    QVERIFY(m_server->resources(m_list).isEmpty());
 }
 
 void SyncControllerTest::noSecretStore_keepsThePasswordForTheSession()
