@@ -56,9 +56,8 @@ int RunKarvel(int argc, char **argv)
     DBusNotifier notifier;
     // No other copy is saving now: what a save killed before its rename left goes.
     const QString syncState = QFileInfo(DataPath()).dir().filePath(QStringLiteral("sync-state"));
-    for (const QString &path : {DataPath(), SettingsPath(), runValues.entryPath(), syncState,
-                                syncState + QStringLiteral(".changes")})
-        AtomicFile::removeStrayTemporaries(path);
+    AtomicFile::removeStrayTemporaries({DataPath(), SettingsPath(), runValues.entryPath(),
+                                        syncState, syncState + QStringLiteral(".changes")});
     LoadedSync sync;
     MainServices services;
     services.sound = &sound;

@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,17 +89,36 @@ bool isRandomSuffix(QStringView suffix)
 
 void AtomicFile::removeStrayTemporaries(const QString &path)
 {
-    const QFileInfo target(targetOf(path));
-    const QString prefix = temporaryPrefix(target.filePath());
-    const QDir folder = target.absoluteDir();
-    for (const QString &name :
-         folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!name.startsWith(prefix) || !isRandomSuffix(QStringView(name).mid(prefix.size())))
+    removeStrayTemporaries(QStringList{path});
+}
+
+void AtomicFile::removeStrayTemporaries(const QStringList &paths)
+{
+    // One listing per folder, however many of the files share it.
+    QHash<QString, QStringList> prefixes; // folder -> the prefixes of its files
+    for (const QString &path : paths) {
+        const QFileInfo target(targetOf(path));
+        prefixes[target.absolutePath()].append(temporaryPrefix(target.filePath()));
+    }
+    const uid_t me = ::getuid();
+    for (auto it = prefixes.cbegin(); it != prefixes.cend(); ++it) {
+        const QByteArray folder = QFile::encodeName(it.key());
+        DIR *dir = ::opendir(folder.constData());
+        if (!dir)
             continue;
-        const QByteArray file = QFile::encodeName(folder.filePath(name));
-        struct stat st = {};
-        if (::lstat(file.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid())
-            ::unlink(file.constData());
+        while (const dirent *entry = ::readdir(dir)) {
+            const QString name = QFile::decodeName(entry->d_name);
+            const bool stray = std::any_of(it->cbegin(), it->cend(), [&name](const QString &p) {
+                return name.startsWith(p) && isRandomSuffix(QStringView(name).mid(p.size()));
+            });
+            if (!stray)
+                continue;
+            const QByteArray file = folder + '/' + entry->d_name;
+            struct stat st = {};
+            if (::lstat(file.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me)
+                ::unlink(file.constData());
+        }
+        ::closedir(dir);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The one way the program writes a file: the bytes go to a temporary file beside the target,
 // unbuffered and checked to the last byte, are flushed to the disk, and the temporary file
@@ -39,5 +40,7 @@ QString temporaryPrefix(const QString &path);
 // whose names are the prefix and the letters and digits write() adds, nothing else. Failures
 // are ignored; the files are only clutter. Call it while no write of `path` can be running.
 void removeStrayTemporaries(const QString &path);
+// The same for several files, reading each folder once.
+void removeStrayTemporaries(const QStringList &paths);
 
 } // namespace AtomicFile

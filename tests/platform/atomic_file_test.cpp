@@ -172,6 +172,18 @@ private Q_SLOTS:
         AtomicFile::removeStrayTemporaries(link);
         QCOMPARE(QDir(m_dir->filePath(u"real"_qs)).entryList(QDir::Files),
                  QStringList{u"karvel.ini"_qs});
+
+        // Several files at once, each with its own pattern, in its own folder.
+        AtomicFile::write(path + u".karvel-tmp-z9"_qs, "partial");
+        AtomicFile::write(target + u".karvel-tmp-y8"_qs, "partial");
+        AtomicFile::removeStrayTemporaries(QStringList{path, link});
+        QCOMPARE(QDir(m_dir->filePath(u"real"_qs)).entryList(QDir::Files),
+                 QStringList{u"karvel.ini"_qs});
+        left = entries();
+        left.removeOne(u"real"_qs);
+        left.removeOne(u"karvel.ini"_qs);
+        left.sort();
+        QCOMPARE(left, expected);
     }
 
 private:
