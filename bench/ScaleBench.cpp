@@ -4,7 +4,8 @@
 //   StartToFilledWindow/N   the start of a process until its window is filled: Karvel
 //       (karvel_probe), an empty Qt window, and a bare Qt program in which pugixml parses the
 //       same file and a plain list is filled with its rows; Karvel's resident memory then,
-//       against pugixml's parse of the same file in an otherwise empty Qt program.
+//       against pugixml's parse of the same file in an otherwise empty Qt program. Beside
+//       them, as a reference only, the same window showing one line of text.
 //   HaveDoneIt/N   "Have done it" on the first task: the time on the UI thread (the click, the
 //       events it posts and the redraw) against one frame, and the time until the file is
 //       replaced, against pugixml writing the same document through AtomicFile.
@@ -155,9 +156,11 @@ void StartToFilledWindow(benchmark::State &state)
     const int n = int(state.range(0));
     const QString probe = probeFor(n);
     const QString file = folderOf(n, "start") + QStringLiteral("/default.xml");
-    std::vector<double> karvel, karvelCpu, window, windowCpu, list, listCpu, rss, peak, parsed;
+    std::vector<double> karvel, karvelCpu, window, windowCpu, text, list, listCpu, rss, peak,
+        parsed;
     for (auto _ : state) {
         const ProcessRun empty = runProbe(QStringLiteral(FLOOR_WINDOW), {});
+        const ProcessRun oneLine = runProbe(QStringLiteral(FLOOR_WINDOW), {u"text"_qs});
         const ProcessRun plain = runProbe(QStringLiteral(FLOOR_DOCUMENT), {u"list"_qs, file});
         const ProcessRun parse = runProbe(QStringLiteral(FLOOR_DOCUMENT), {u"parse"_qs, file});
         const ProcessRun ours = runProbe(probe, {});
@@ -166,6 +169,7 @@ void StartToFilledWindow(benchmark::State &state)
         karvelCpu.push_back(ours.cpuMs);
         window.push_back(empty.wallMs);
         windowCpu.push_back(empty.cpuMs);
+        text.push_back(oneLine.wallMs);
         list.push_back(plain.wallMs);
         listCpu.push_back(plain.cpuMs);
         rss.push_back(ours.rssMib);
@@ -178,6 +182,8 @@ void StartToFilledWindow(benchmark::State &state)
     state.counters["list_ms"] = median(list);
     state.counters["x_window"] = ms / median(window);
     state.counters["x_window_cpu"] = median(karvelCpu) / median(windowCpu);
+    state.counters["text_ms"] = median(text);
+    state.counters["x_text"] = ms / median(text);
     state.counters["x_list"] = ms / median(list);
     state.counters["x_list_cpu"] = median(karvelCpu) / median(listCpu);
     state.counters["rss_MiB"] = median(rss);
@@ -185,14 +191,16 @@ void StartToFilledWindow(benchmark::State &state)
     state.counters["parse_MiB"] = median(parsed);
     state.counters["x_parse"] = median(rss) / median(parsed);
     state.SetLabel(
-        (QStringLiteral("start %1 ms = %2x empty window %3 ms (CPU %4x; target 1.6x at 1k), %5x "
-                        "list floor %6 ms (CPU %7x; target 1.3x at 100k); memory %8 MiB = %9x "
-                        "parse floor %10 MiB (target 1.2x at 100k), peak %11 MiB")
+        (QStringLiteral("start %1 ms = %2x empty window %3 ms (CPU %4x; target 1.6x at 1k; "
+                        "%5x a window with one line of text, %6 ms), %7x list floor %8 ms (CPU "
+                        "%9x; target 1.3x at 100k); memory %10 MiB = %11x parse floor %12 MiB "
+                        "(target 1.2x at 100k), peak %13 MiB")
              .arg(fixed(ms), fixed(ms / median(window), 2), fixed(median(window)),
-                  fixed(median(karvelCpu) / median(windowCpu), 2), fixed(ms / median(list), 2),
-                  fixed(median(list)), fixed(median(karvelCpu) / median(listCpu), 2),
-                  fixed(median(rss)), fixed(median(rss) / median(parsed), 2), fixed(median(parsed)),
-                  fixed(median(peak))))
+                  fixed(median(karvelCpu) / median(windowCpu), 2), fixed(ms / median(text), 2),
+                  fixed(median(text)), fixed(ms / median(list), 2), fixed(median(list)),
+                  fixed(median(karvelCpu) / median(listCpu), 2), fixed(median(rss)),
+                  fixed(median(rss) / median(parsed), 2))
+             .arg(fixed(median(parsed)), fixed(median(peak))))
             .toStdString());
 }
 BENCHMARK(StartToFilledWindow)
