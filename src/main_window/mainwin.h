@@ -182,6 +182,10 @@ private Q_SLOTS:
     void doneShowMenuKey();
 
 private:
+    // The dialogs; null when none was attached.
+    TfrmDetail *detailDialog();
+    TfrmAbout *aboutDialog();
+    TfrmOption *optionDialog();
     void buildFrame();
     void buildLists();
     void buildMenus();
@@ -297,7 +301,12 @@ private:
     QTimer *tmAlarm = nullptr;
     QTimer *tmTodoItemFlash = nullptr;
 
+    // Read directly only to ask whether a dialog is open; every other use goes through
+    // detailDialog() and the others.
     TfrmDetail *frmDetail = nullptr;
     TfrmAbout *frmAbout = nullptr;
     TfrmOption *frmOption = nullptr;
+
+    // The tests reach the dialogs as the window does (tests/main_window/MainWindowFixture.h).
+    friend struct MainUi;
 };

@@ -71,9 +71,12 @@ void TfrmMain::DeleteTask(TaskListView *list, qint32 sid)
 
 void TfrmMain::spAddClick()
 {
-    frmDetail->OpenMode = TfrmDetail::ModeCreate;
-    if (frmDetail->exec() == TfrmDetail::ResultOk)
-        AddTask(frmDetail->EditedTask);
+    TfrmDetail *editor = detailDialog();
+    if (!editor)
+        return;
+    editor->OpenMode = TfrmDetail::ModeCreate;
+    if (editor->exec() == TfrmDetail::ResultOk)
+        AddTask(editor->EditedTask);
 }
 
 void TfrmMain::spModifyClick()
@@ -85,10 +88,13 @@ void TfrmMain::spModifyClick()
         ShowReminder(row);
         return;
     }
-    frmDetail->EditedTask = *todoShow->recordAt(row);
-    frmDetail->OpenMode = TfrmDetail::ModeModify;
-    if (frmDetail->exec() == TfrmDetail::ResultOk)
-        UpdateTask(frmDetail->EditedTask);
+    TfrmDetail *editor = detailDialog();
+    if (!editor)
+        return;
+    editor->EditedTask = *todoShow->recordAt(row);
+    editor->OpenMode = TfrmDetail::ModeModify;
+    if (editor->exec() == TfrmDetail::ResultOk)
+        UpdateTask(editor->EditedTask);
 }
 
 void TfrmMain::spDoneClick()
@@ -119,11 +125,12 @@ void TfrmMain::spUndoClick()
 void TfrmMain::spShowClick()
 {
     const TaskRecord *record = doneShow->recordAt(doneShow->selectedRow());
-    if (!record)
+    TfrmDetail *editor = detailDialog();
+    if (!record || !editor)
         return;
-    frmDetail->EditedTask = *record;
-    frmDetail->OpenMode = TfrmDetail::ModeViewDone;
-    frmDetail->exec();
+    editor->EditedTask = *record;
+    editor->OpenMode = TfrmDetail::ModeViewDone;
+    editor->exec();
 }
 
 void TfrmMain::spDelDoneClick()

@@ -122,6 +122,21 @@ void TfrmMain::attachDialogs(TfrmDetail *detail, TfrmAbout *about, TfrmOption *o
     frmOption = option;
 }
 
+TfrmDetail *TfrmMain::detailDialog()
+{
+    return frmDetail;
+}
+
+TfrmAbout *TfrmMain::aboutDialog()
+{
+    return frmAbout;
+}
+
+TfrmOption *TfrmMain::optionDialog()
+{
+    return frmOption;
+}
+
 void TfrmMain::ApplyArguments(const QStringList &arguments)
 {
     // arguments[0] is the program itself; only the ASCII letters have a case.

@@ -140,19 +140,22 @@ void TfrmMain::tmTodoItemFlashTimer()
 
 void TfrmMain::ShowReminder(int position)
 {
-    if (!frmDetail || frmDetail->isVisible())
+    if (frmDetail && frmDetail->isVisible())
         return;
     const TaskRecord *record = todoShow->recordAt(position);
     if (!record)
         return;
-    frmDetail->EditedTask = *record;
-    frmDetail->OpenMode = TfrmDetail::ModeRemind;
+    TfrmDetail *dialog = detailDialog();
+    if (!dialog)
+        return;
+    dialog->EditedTask = *record;
+    dialog->OpenMode = TfrmDetail::ModeRemind;
     tmAlarm->stop();
     ++m_reminderDialogs;
-    m_reminderDialogSid = frmDetail->EditedTask.SID;
-    const int result = frmDetail->exec();
+    m_reminderDialogSid = dialog->EditedTask.SID;
+    const int result = dialog->exec();
     m_reminderDialogSid = 0;
-    applyReminderAnswer(frmDetail->EditedTask, result);
+    applyReminderAnswer(dialog->EditedTask, result);
     enable(tmAlarm);
 }
 
@@ -203,9 +206,9 @@ void TfrmMain::notificationAction(const QString &tag, const QString &key)
     const int result = key == DoneAction     ? TfrmDetail::ResultDone
                        : key == RemindAction ? TfrmDetail::ResultRemindAgain
                                              : 0;
-    if (!isSid || !result || !frmDetail)
+    if (!isSid || !result)
         return;
-    if (m_reminderDialogSid == sid) {
+    if (m_reminderDialogSid == sid && frmDetail) {
         // The reminder dialog asks about this task just now: answer it there, as its own
         // buttons would, so that its caller applies the answer.
         if (result == TfrmDetail::ResultRemindAgain)
@@ -217,7 +220,8 @@ void TfrmMain::notificationAction(const QString &tag, const QString &key)
     // anything but a reminder it may hold this very task: the task rings on, to be answered
     // in the window the user is working in.
     const TaskRecord *record = todoShow->recordAt(todoShow->firstRow(sid));
-    if (!record || !IsRinging(sid) || (frmDetail->isVisible() && m_reminderDialogSid == 0))
+    if (!record || !IsRinging(sid) ||
+        (frmDetail && frmDetail->isVisible() && m_reminderDialogSid == 0))
         return;
     TaskRecord task = *record;
     if (result == TfrmDetail::ResultRemindAgain)

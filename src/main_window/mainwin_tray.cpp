@@ -98,15 +98,15 @@ void TfrmMain::Exit1Click()
 
 void TfrmMain::spOptionsClick()
 {
-    if (frmOption)
-        frmOption->exec();
+    if (TfrmOption *option = optionDialog())
+        option->exec();
     SetAlwaysOnTop(m_alwaysOnTop);
 }
 
 void TfrmMain::spAboutClick()
 {
-    if (frmAbout)
-        frmAbout->exec();
+    if (TfrmAbout *about = aboutDialog())
+        about->exec();
 }
 
 void TfrmMain::spHelpClick()

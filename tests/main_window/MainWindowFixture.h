@@ -35,9 +35,9 @@
 #include <functional>
 #include <memory>
 
-// The main window's controls, found by their object names.
+// The main window's controls, found by their object names, and its dialogs.
 struct MainUi {
-    explicit MainUi(const TfrmMain *w)
+    explicit MainUi(TfrmMain *w)
         : Panel2(child<SizingBevel>(w, "Panel2")), pBar(child<QFrame>(w, "pBar")),
           lBar(child<BarLabel>(w, "lBar")), spUpdown(child<QToolButton>(w, "spUpdown")),
           SpeedButton2(child<QToolButton>(w, "SpeedButton2")), Panel1(child<QWidget>(w, "Panel1")),
@@ -61,10 +61,13 @@ struct MainUi {
           About1(child<QAction>(w, "About1")), tmVisit(child<QAction>(w, "tmVisit")),
           Help1(child<QAction>(w, "Help1")), Exit1(child<QAction>(w, "Exit1")),
           trayIcon(child<QSystemTrayIcon>(w, "trayIcon")), tmAlarm(child<QTimer>(w, "tmAlarm")),
-          tmTodoItemFlash(child<QTimer>(w, "tmTodoItemFlash")),
-          frmDetail(w->findChild<TfrmDetail *>()), frmAbout(w->findChild<TfrmAbout *>()),
-          frmOption(w->findChild<TfrmOption *>())
+          tmTodoItemFlash(child<QTimer>(w, "tmTodoItemFlash")), m_window(w)
     {}
+    // The dialogs, reached as the window reaches them.
+    TfrmDetail *frmDetail() const { return m_window->detailDialog(); }
+    TfrmAbout *frmAbout() const { return m_window->aboutDialog(); }
+    TfrmOption *frmOption() const { return m_window->optionDialog(); }
+
     SizingBevel *Panel2;
     QFrame *pBar;
     BarLabel *lBar;
@@ -109,12 +112,12 @@ struct MainUi {
     QSystemTrayIcon *trayIcon;
     QTimer *tmAlarm;
     QTimer *tmTodoItemFlash;
-    TfrmDetail *frmDetail;
-    TfrmAbout *frmAbout;
-    TfrmOption *frmOption;
+
+private:
+    TfrmMain *m_window;
 };
 
-inline MainUi ui(const TfrmMain *w)
+inline MainUi ui(TfrmMain *w)
 {
     return MainUi(w);
 }

@@ -207,8 +207,8 @@ void MainwinAccessTest::keyboardOnly_createModifyFinishExportRestoreDeleteQuit()
     // New works here too; Ctrl+R restores the task.
     whenEditor("Title", [](TfrmDetail *e) { QTest::keyClick(e->focusWidget(), Qt::Key_Escape); });
     press(w, Qt::Key_N, Qt::ControlModifier);
-    QTRY_VERIFY(!u.frmDetail->isVisible());
-    QCOMPARE(u.frmDetail->windowTitle(), QStringLiteral("Create"));
+    QTRY_VERIFY(!u.frmDetail()->isVisible());
+    QCOMPARE(u.frmDetail()->windowTitle(), QStringLiteral("Create"));
     press(w, Qt::Key_R, Qt::ControlModifier);
     QCOMPARE(u.doneShow->count(), 0);
     QCOMPARE(titles(u.todoShow), QStringList{QStringLiteral("Water the plants!!")});
@@ -230,8 +230,8 @@ void MainwinAccessTest::keyboardOnly_createModifyFinishExportRestoreDeleteQuit()
     Modal::answerAs<TfrmOption>([](TfrmOption *o) { o->bCancelClick(); });
     u.spOptions->setFocus(Qt::TabFocusReason);
     press(w, Qt::Key_Space);
-    QVERIFY(!u.frmOption->isVisible());
-    QTRY_COMPARE(u.frmOption->result(), int(QDialog::Rejected));
+    QVERIFY(!u.frmOption()->isVisible());
+    QTRY_COMPARE(u.frmOption()->result(), int(QDialog::Rejected));
     fx.answerMessageBox(QMessageBox::No, &question);
     press(w, Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(question, QLatin1String(Msg::QuitQuestion));

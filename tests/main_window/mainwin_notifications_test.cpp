@@ -54,8 +54,8 @@ struct Setup {
         });
         poll->start(10);
         QTimer::singleShot(10000, main, [this] {
-            if (ui(main).frmDetail->isVisible())
-                ui(main).frmDetail->done(TfrmDetail::ResultCancel);
+            if (ui(main).frmDetail()->isVisible())
+                ui(main).frmDetail()->done(TfrmDetail::ResultCancel);
         });
     }
     uint notificationId() const { return service.posted.last().id; }
@@ -161,7 +161,7 @@ private Q_SLOTS:
         s.main->setKeepBar(false);
         s.main->SetRolledUp(true);
         QList<int> results;
-        QObject::connect(ui(s.main).frmDetail, &QDialog::finished, s.main,
+        QObject::connect(ui(s.main).frmDetail(), &QDialog::finished, s.main,
                          [&results](int result) { results.append(result); });
         s.whenShown([&] { s.service.invoke(s.notificationId(), key); });
 

@@ -34,7 +34,7 @@ struct Window {
             main, [&](ReminderOptions &o) { o.SoundFile = QStringLiteral("bell.wav"); });
         main->SetTitleColor(Red);
         main->SetTitleBackground(Green);
-        QObject::connect(ui(main).frmDetail, &QDialog::finished, main,
+        QObject::connect(ui(main).frmDetail(), &QDialog::finished, main,
                          [this](int result) { results.append(result); });
     }
     // Adds an armed task due `ms` milliseconds from now (negative: already due).

@@ -106,9 +106,9 @@ private Q_SLOTS:
     {
         MainWindowFixture fx;
         TfrmMain *main = fx.start();
-        QWidget *detail = ui(main).frmDetail;
-        QWidget *option = ui(main).frmOption;
-        QWidget *about = ui(main).frmAbout;
+        QWidget *detail = ui(main).frmDetail();
+        QWidget *option = ui(main).frmOption();
+        QWidget *about = ui(main).frmAbout();
         QSignalSpy newClicks(ui(main).spAdd, &QToolButton::clicked);
         QSignalSpy optionClicks(ui(main).spOptions, &QToolButton::clicked);
         QSignalSpy aboutClicks(ui(main).spAbout, &QToolButton::clicked);
@@ -120,10 +120,10 @@ private Q_SLOTS:
             QCOMPARE(QApplication::activeModalWidget(), detail);
             whenShowing(option, [&] {
                 optionShown = true;
-                optionButton(ui(main).frmOption, "bCancel")->click();
+                optionButton(ui(main).frmOption(), "bCancel")->click();
             });
             ui(main).tmOption->trigger();
-            ui(ui(main).frmDetail).bCancel->click();
+            ui(ui(main).frmDetail()).bCancel->click();
         });
         ui(main).tmNew->trigger();
         QCOMPARE(newClicks.count(), 1);
@@ -134,7 +134,7 @@ private Q_SLOTS:
         whenShowing(option, [&] {
             ui(main).tmOption->trigger();
             QCOMPARE(QApplication::activeModalWidget(), option);
-            optionButton(ui(main).frmOption, "bCancel")->click();
+            optionButton(ui(main).frmOption(), "bCancel")->click();
         });
         ui(main).tmOption->trigger();
         QCOMPARE(optionClicks.count(), 2);
@@ -142,7 +142,7 @@ private Q_SLOTS:
         whenShowing(about, [&] {
             ui(main).About1->trigger();
             QCOMPARE(QApplication::activeModalWidget(), about);
-            child<QPushButton>(ui(main).frmAbout, "Button1")->click();
+            child<QPushButton>(ui(main).frmAbout(), "Button1")->click();
         });
         ui(main).About1->trigger();
         QCOMPARE(aboutClicks.count(), 1);
@@ -234,10 +234,10 @@ private Q_SLOTS:
         QVERIFY(main->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         // The flag and the window disagree; showing the options must put them in step.
         main->SetAlwaysOnTop(false);
-        whenShowing(ui(main).frmOption, [&] {
-            optionBox(ui(main).frmOption, "cbKeepBar")->setChecked(false);
-            optionBox(ui(main).frmOption, "cbLoad")->setChecked(true);
-            optionButton(ui(main).frmOption, "bCancel")->click();
+        whenShowing(ui(main).frmOption(), [&] {
+            optionBox(ui(main).frmOption(), "cbKeepBar")->setChecked(false);
+            optionBox(ui(main).frmOption(), "cbLoad")->setChecked(true);
+            optionButton(ui(main).frmOption(), "bCancel")->click();
         });
         ui(main).spOptions->click();
         QVERIFY(!main->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -254,12 +254,12 @@ private Q_SLOTS:
         TfrmMain *main = fx.start(true);
         main->SetRolledUp(true);
         QVERIFY(main->isVisible());
-        whenShowing(ui(main).frmOption, [&] {
-            optionBox(ui(main).frmOption, "cbKeepBar")->setChecked(false);
-            optionBox(ui(main).frmOption, "cbLoad")->setChecked(true);
-            optionBox(ui(main).frmOption, "cbMin")->setChecked(true);
-            optionBox(ui(main).frmOption, "cbPlaySound")->setChecked(false);
-            optionButton(ui(main).frmOption, "mOk")->click();
+        whenShowing(ui(main).frmOption(), [&] {
+            optionBox(ui(main).frmOption(), "cbKeepBar")->setChecked(false);
+            optionBox(ui(main).frmOption(), "cbLoad")->setChecked(true);
+            optionBox(ui(main).frmOption(), "cbMin")->setChecked(true);
+            optionBox(ui(main).frmOption(), "cbPlaySound")->setChecked(false);
+            optionButton(ui(main).frmOption(), "mOk")->click();
         });
         ui(main).spOptions->click();
         QVERIFY(!main->isVisible());
@@ -278,11 +278,11 @@ private Q_SLOTS:
 
         // Next time the boxes come back ticked; unticking "Load" removes the entry.
         bool loadShown = false;
-        whenShowing(ui(main).frmOption, [&] {
-            loadShown = optionBox(ui(main).frmOption, "cbLoad")->isChecked() &&
-                        optionBox(ui(main).frmOption, "cbMin")->isChecked();
-            optionBox(ui(main).frmOption, "cbLoad")->setChecked(false);
-            optionButton(ui(main).frmOption, "mOk")->click();
+        whenShowing(ui(main).frmOption(), [&] {
+            loadShown = optionBox(ui(main).frmOption(), "cbLoad")->isChecked() &&
+                        optionBox(ui(main).frmOption(), "cbMin")->isChecked();
+            optionBox(ui(main).frmOption(), "cbLoad")->setChecked(false);
+            optionButton(ui(main).frmOption(), "mOk")->click();
         });
         ui(main).tmOption->trigger();
         QVERIFY(loadShown);
@@ -314,13 +314,13 @@ private Q_SLOTS:
         QCOMPARE(fx.opener.opened, QStringList{QLatin1String(HomePageAddress)});
 
         bool aboutShown = false;
-        whenShowing(ui(main).frmAbout, [&] {
+        whenShowing(ui(main).frmAbout(), [&] {
             aboutShown = true;
-            child<QPushButton>(ui(main).frmAbout, "Button1")->click();
+            child<QPushButton>(ui(main).frmAbout(), "Button1")->click();
         });
         ui(main).spAbout->click();
         QVERIFY(aboutShown);
-        QVERIFY(!ui(main).frmAbout->isVisible());
+        QVERIFY(!ui(main).frmAbout()->isVisible());
     }
 
     void minArgument_onlyFirstArgumentInAnyCase_data()
