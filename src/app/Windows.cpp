@@ -18,11 +18,22 @@ std::unique_ptr<TfrmMain> createWindows(const MainServices &services,
         created(*main);
     main->FormCreate();
     TfrmMain *window = main.get();
-    auto *detail = new TfrmDetail(window);
-    detail->setNextSidSource([window] { return window->nextSid(); });
-    auto *about = new TfrmAbout(*services.opener, window);
-    auto *option = new TfrmOption(*window, *services.runValues, *services.sound, window);
-    window->attachDialogs(detail, about, option);
+    // The dialogs are built the first time the window needs them: building all three cost a
+    // start that opens none about a twentieth of its time.
+    window->attachDialogs(
+        [window] {
+            auto *detail = new TfrmDetail(window);
+            detail->setNextSidSource([window] { return window->nextSid(); });
+            return detail;
+        },
+        [window, opener = services.opener] { return new TfrmAbout(*opener, window); },
+        [window, runValues = services.runValues, sound = services.sound] {
+            auto *option = new TfrmOption(*window, *runValues, *sound, window);
+            // The sync, when there is one, is a child of the window by then.
+            option->attachSync(
+                window->findChild<SyncController *>(QString(), Qt::FindDirectChildrenOnly));
+            return option;
+        });
 
     // The sync: the controller costs nothing until a server is set; it starts once the window
     // is shown, when the event loop runs.
@@ -32,7 +43,6 @@ std::unique_ptr<TfrmMain> createWindows(const MainServices &services,
         auto *sync = new SyncController(*window, *services.secrets, {SettingsPath(), state},
                                         services.syncEngines, window);
         sync->setObjectName(QStringLiteral("sync"));
-        option->attachSync(sync);
         QTimer::singleShot(0, sync, &SyncController::start);
     }
     return main;

@@ -73,8 +73,10 @@ public:
     // The creation sequence: bar text, tray icon, task file, lists, settings (which show or
     // hide the window). Throws Failure when the task file cannot be read.
     void FormCreate();
-    // The dialogs are made after the main window; they are handed over here.
-    void attachDialogs(TfrmDetail *detail, TfrmAbout *about, TfrmOption *option);
+    // How to build the item editor, the about box and the options dialog. The window builds
+    // each the first time it needs it and keeps it: a start that opens none builds none.
+    void attachDialogs(std::function<TfrmDetail *()> detail, std::function<TfrmAbout *()> about,
+                       std::function<TfrmOption *()> option);
     // Applies the command-line argument "MIN" (any letter case) as the first argument.
     void ApplyArguments(const QStringList &arguments);
 
@@ -182,7 +184,8 @@ private Q_SLOTS:
     void doneShowMenuKey();
 
 private:
-    // The dialogs; null when none was attached.
+    // The dialogs, each built on the first call and kept; null when no way to build it was
+    // attached.
     TfrmDetail *detailDialog();
     TfrmAbout *aboutDialog();
     TfrmOption *optionDialog();
@@ -301,12 +304,16 @@ private:
     QTimer *tmAlarm = nullptr;
     QTimer *tmTodoItemFlash = nullptr;
 
-    // Read directly only to ask whether a dialog is open; every other use goes through
-    // detailDialog() and the others.
+    // The dialogs once built, null before. Read them directly only to ask whether one is open
+    // (an unbuilt dialog is not); every other use goes through detailDialog() and the others.
     TfrmDetail *frmDetail = nullptr;
     TfrmAbout *frmAbout = nullptr;
     TfrmOption *frmOption = nullptr;
+    std::function<TfrmDetail *()> m_makeDetail;
+    std::function<TfrmAbout *()> m_makeAbout;
+    std::function<TfrmOption *()> m_makeOption;
 
-    // The tests reach the dialogs as the window does (tests/main_window/MainWindowFixture.h).
+    // The tests reach the dialogs as the window does, building them on demand
+    // (tests/main_window/MainWindowFixture.h).
     friend struct MainUi;
 };

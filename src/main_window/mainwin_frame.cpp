@@ -115,25 +115,33 @@ void TfrmMain::FormCreate()
     LoadSettings();
 }
 
-void TfrmMain::attachDialogs(TfrmDetail *detail, TfrmAbout *about, TfrmOption *option)
+void TfrmMain::attachDialogs(std::function<TfrmDetail *()> detail,
+                             std::function<TfrmAbout *()> about,
+                             std::function<TfrmOption *()> option)
 {
-    frmDetail = detail;
-    frmAbout = about;
-    frmOption = option;
+    m_makeDetail = std::move(detail);
+    m_makeAbout = std::move(about);
+    m_makeOption = std::move(option);
 }
 
 TfrmDetail *TfrmMain::detailDialog()
 {
+    if (!frmDetail && m_makeDetail)
+        frmDetail = m_makeDetail();
     return frmDetail;
 }
 
 TfrmAbout *TfrmMain::aboutDialog()
 {
+    if (!frmAbout && m_makeAbout)
+        frmAbout = m_makeAbout();
     return frmAbout;
 }
 
 TfrmOption *TfrmMain::optionDialog()
 {
+    if (!frmOption && m_makeOption)
+        frmOption = m_makeOption();
     return frmOption;
 }
 

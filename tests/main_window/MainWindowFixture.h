@@ -63,7 +63,8 @@ struct MainUi {
           trayIcon(child<QSystemTrayIcon>(w, "trayIcon")), tmAlarm(child<QTimer>(w, "tmAlarm")),
           tmTodoItemFlash(child<QTimer>(w, "tmTodoItemFlash")), m_window(w)
     {}
-    // The dialogs, reached as the window reaches them.
+    // The dialogs, built on demand as the window builds them when it first needs one: a test
+    // that asks for one before it is opened builds it then.
     TfrmDetail *frmDetail() const { return m_window->detailDialog(); }
     TfrmAbout *frmAbout() const { return m_window->aboutDialog(); }
     TfrmOption *frmOption() const { return m_window->optionDialog(); }

@@ -149,6 +149,49 @@ private Q_SLOTS:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    // A start builds none of the three dialogs (building them took a twentieth of it): each is
+    // built when first opened and kept for the session, and the options dialog built then
+    // still shows the sync, when there is one, on its "Sync" page.
+    void dialogs_builtWhenFirstOpened_thenKept_data()
+    {
+        QTest::addColumn<bool>("withSync");
+        QTest::newRow("with the sync") << true;
+        QTest::newRow("without") << false;
+    }
+    void dialogs_builtWhenFirstOpened_thenKept()
+    {
+        QFETCH(bool, withSync);
+        MainWindowFixture fx;
+        fx.withSync = withSync;
+        TfrmMain *main = fx.start();
+        QApplication::processEvents(); // the sync starts
+        QVERIFY(!main->findChild<TfrmDetail *>());
+        QVERIFY(!main->findChild<TfrmAbout *>());
+        QVERIFY(!main->findChild<TfrmOption *>());
+
+        QList<TfrmDetail *> editors;
+        for (int i = 0; i < 2; ++i) {
+            Modal::answerAs<TfrmDetail>([&editors](TfrmDetail *editor) {
+                editors.append(editor);
+                ui(editor).bCancel->click();
+            });
+            ui(main).mNew->trigger();
+        }
+        QCOMPARE(editors.size(), 2);
+        QCOMPARE(editors[1], editors[0]);
+        QCOMPARE(main->findChildren<TfrmDetail *>(), QList<TfrmDetail *>{editors[0]});
+        QVERIFY(!main->findChild<TfrmAbout *>());
+        QVERIFY(!main->findChild<TfrmOption *>());
+
+        bool syncShown = !withSync;
+        Modal::answerAs<TfrmOption>([&syncShown](TfrmOption *options) {
+            syncShown = child<QLineEdit>(options, "eServer")->isEnabled();
+            optionButton(options, "bCancel")->click();
+        });
+        ui(main).spOptions->click();
+        QCOMPARE(syncShown, withSync);
+    }
+
     void trayRestore_bringsHiddenWindowBackAtItsHeight_data()
     {
         QTest::addColumn<bool>("byMenu");
