@@ -34,6 +34,7 @@ private Q_SLOTS:
 private:
     void writeSettings(const QByteArray &text);
     std::unique_ptr<SyncController> controller();
+    void configureAlice(SyncController &c);
 
     std::unique_ptr<RadicaleServer> m_server;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -80,6 +81,15 @@ std::unique_ptr<SyncController> SyncControllerTest::controller()
     c->coalesceMs = 200;
     c->firstBackoffMs = 100;
     return c;
+}
+
+// The Sync page's OK with alice on the test's task list.
+void SyncControllerTest::configureAlice(SyncController &c)
+{
+    SyncSettings s;
+    s.server = m_list.toString();
+    s.user = QStringLiteral("alice");
+    c.configure(s, RadicaleServer::password());
 }
 
 void SyncControllerTest::syncOff_createsNothing()
@@ -244,10 +254,7 @@ void SyncControllerTest::missingModule_saysSoAndLosesNothing()
     m_host.add("Stays here");
     QSignalSpy finished(c.get(), &SyncController::finished);
     c->start();
-    SyncSettings s;
-    s.server = m_list.toString();
-    s.user = QStringLiteral("alice");
-    c->configure(s, RadicaleServer::password());
+    configureAlice(*c);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20'000);
     QCOMPARE(finished.first().first().toInt(), int(SyncEngine::Result::Failed));
     QVERIFY2(c->statusText().startsWith(QStringLiteral("The sync is not installed: ")),
@@ -264,10 +271,7 @@ void SyncControllerTest::noSecretStore_keepsThePasswordForTheSession()
     auto c = controller();
     QSignalSpy finished(c.get(), &SyncController::finished);
     c->start();
-    SyncSettings s;
-    s.server = m_list.toString();
-    s.user = QStringLiteral("alice");
-    c->configure(s, RadicaleServer::password());
+    configureAlice(*c);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20'000);
     QCOMPARE(finished.first().first().toInt(), int(SyncEngine::Result::Done));
     QVERIFY(!c->secretStoreAvailable());
