@@ -75,14 +75,12 @@ QString targetOf(const QString &path)
 }
 
 // The random part write() puts after the prefix: base-36 digits of a 64-bit number.
-bool isRandomSuffix(QStringView suffix)
+bool isRandomSuffix(QByteArrayView suffix)
 {
     if (suffix.isEmpty() || suffix.size() > 13)
         return false;
-    return std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-               (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
-    });
+    return std::all_of(suffix.begin(), suffix.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
 }
 
 } // namespace
@@ -95,10 +93,12 @@ void AtomicFile::removeStrayTemporaries(const QString &path)
 void AtomicFile::removeStrayTemporaries(const QStringList &paths)
 {
     // One listing per folder, however many of the files share it.
-    QHash<QString, QStringList> prefixes; // folder -> the prefixes of its files
+    // Names are compared as the file system holds them: bytes, not decoded text.
+    QHash<QString, QList<QByteArray>> prefixes; // folder -> the prefixes of its files
     for (const QString &path : paths) {
         const QFileInfo target(targetOf(path));
-        prefixes[target.absolutePath()].append(temporaryPrefix(target.filePath()));
+        prefixes[target.absolutePath()].append(
+            QFile::encodeName(temporaryPrefix(target.filePath())));
     }
     const uid_t me = ::getuid();
     for (auto it = prefixes.cbegin(); it != prefixes.cend(); ++it) {
@@ -107,9 +107,9 @@ void AtomicFile::removeStrayTemporaries(const QStringList &paths)
         if (!dir)
             continue;
         while (const dirent *entry = ::readdir(dir)) {
-            const QString name = QFile::decodeName(entry->d_name);
-            const bool stray = std::any_of(it->cbegin(), it->cend(), [&name](const QString &p) {
-                return name.startsWith(p) && isRandomSuffix(QStringView(name).mid(p.size()));
+            const QByteArrayView name(entry->d_name);
+            const bool stray = std::any_of(it->cbegin(), it->cend(), [name](const QByteArray &p) {
+                return name.startsWith(p) && isRandomSuffix(name.sliced(p.size()));
             });
             if (!stray)
                 continue;

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <memory>
 
 namespace {
@@ -184,6 +187,16 @@ private Q_SLOTS:
         left.removeOne(u"karvel.ini"_qs);
         left.sort();
         QCOMPARE(left, expected);
+
+        // Names are bytes: another file's temporary whose name is no valid UTF-8 is not taken
+        // for the temporary of a name that reads the same once decoded.
+        const QByteArray foreign = QFile::encodeName(m_dir->path()) + "/a\xfe.xml.karvel-tmp-abc";
+        const int fd = ::open(foreign.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        AtomicFile::removeStrayTemporaries(m_dir->filePath(QStringLiteral("a\uFFFD.xml")));
+        QVERIFY(::access(foreign.constData(), F_OK) == 0);
+        ::unlink(foreign.constData()); // a name the folder's clean-up could not spell
     }
 
 private:
