@@ -125,8 +125,10 @@ void TfrmMain::spUndoClick()
 void TfrmMain::spShowClick()
 {
     const TaskRecord *record = doneShow->recordAt(doneShow->selectedRow());
+    if (!record)
+        return;
     TfrmDetail *editor = detailDialog();
-    if (!record || !editor)
+    if (!editor)
         return;
     editor->EditedTask = *record;
     editor->OpenMode = TfrmDetail::ModeViewDone;
