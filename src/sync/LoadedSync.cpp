@@ -3,8 +3,14 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QTimer>
+
+#ifndef KARVEL_VERSION
+#error "KARVEL_VERSION is the program's version; the module must be of the same build"
+#endif
 
 namespace {
 const QLatin1String ModuleName("karvel_sync.so");
@@ -23,37 +29,48 @@ QStringList LoadedSync::defaultModulePaths()
 bool LoadedSync::load(QString *why)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_tried) {
-        m_tried = true;
-        QStringList failures;
-        for (const QString &path : m_paths) {
-            QLibrary module(path);
-            if (!module.load()) {
-                failures << module.errorString();
-                continue;
-            }
-            m_makeEngine = reinterpret_cast<MakeEngine>(module.resolve("karvel_sync_engine"));
-            m_makeSecretStore =
-                reinterpret_cast<MakeSecretStore>(module.resolve("karvel_secret_store"));
-            using UseClock = void (*)(QDateTime(*)());
-            const auto useClock =
-                reinterpret_cast<UseClock>(module.resolve("karvel_sync_use_clock"));
-            if (m_makeEngine && m_makeSecretStore && useClock) {
-                useClock(&Clock::now);
-                break;
-            }
-            failures << module.errorString();
-            m_makeEngine = nullptr;
-            m_makeSecretStore = nullptr;
+    // A failure is tried again next time: the module may have been installed since.
+    if (m_makeEngine)
+        return true;
+    QString error =
+        QStringLiteral("The sync is not installed: no %1 beside Karvel or in %2.")
+            .arg(ModuleName,
+                 m_paths.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(m_paths.last()).path()));
+    for (const QString &path : m_paths) {
+        if (!QFileInfo::exists(path))
+            continue;
+        QLibrary module(path);
+        if (!module.load()) {
+            error = QStringLiteral("The sync could not be loaded: %1").arg(module.errorString());
+            continue;
         }
-        if (!m_makeEngine)
-            m_error = QStringLiteral("The sync is not installed: %1.")
-                          .arg(failures.isEmpty() ? QStringLiteral("no module to load")
-                                                  : failures.join(QStringLiteral("; ")));
+        // Shared structures must have the same shape on both sides: a module of another
+        // build (an upgrade while Karvel ran) is not used.
+        using Build = const char *(*)();
+        const auto build = reinterpret_cast<Build>(module.resolve("karvel_sync_build"));
+        const auto makeEngine = reinterpret_cast<MakeEngine>(module.resolve("karvel_sync_engine"));
+        const auto makeSecretStore =
+            reinterpret_cast<MakeSecretStore>(module.resolve("karvel_secret_store"));
+        using UseClock = void (*)(QDateTime(*)());
+        const auto useClock = reinterpret_cast<UseClock>(module.resolve("karvel_sync_use_clock"));
+        if (!build || !makeEngine || !makeSecretStore || !useClock) {
+            error = QStringLiteral("The sync could not be loaded: %1 lacks its entry points.")
+                        .arg(path);
+            continue;
+        }
+        if (qstrcmp(build(), KARVEL_VERSION) != 0) {
+            error = QStringLiteral("The sync was updated to version %1: restart Karvel to use it.")
+                        .arg(QString::fromUtf8(build()));
+            continue;
+        }
+        useClock(&Clock::now);
+        m_makeEngine = makeEngine;
+        m_makeSecretStore = makeSecretStore;
+        return true;
     }
-    if (!m_makeEngine && why)
-        *why = m_error;
-    return m_makeEngine != nullptr;
+    if (why)
+        *why = error;
+    return false;
 }
 
 bool LoadedSync::loaded() const

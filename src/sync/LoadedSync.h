@@ -11,8 +11,9 @@
 // The sync as the program has it: the engine (Qt Network, libical) and the desktop's secret
 // store (QtKeychain) live in the module karvel_sync, loaded with the first sync or the first
 // password asked for, so that starting the program loads none of those libraries (some
-// fifteen with what they pull in). Without the module the sync fails with a message saying
-// so, and the secret store is Unavailable: the password then lasts the session.
+// fifteen with what they pull in). Without the module, or with one of another build (an
+// upgrade while Karvel ran), the sync fails with a message saying so and tries the module again
+// next time, and the secret store is Unavailable: the password then lasts the session.
 class LoadedSync : public SecretStore {
 public:
     // Looks for the module at each path in turn.
@@ -43,8 +44,6 @@ private:
 
     const QStringList m_paths;
     mutable std::mutex m_mutex;
-    bool m_tried = false;
-    QString m_error;
     MakeEngine m_makeEngine = nullptr;
     MakeSecretStore m_makeSecretStore = nullptr;
     std::unique_ptr<SecretStore> m_secrets; // made on the UI thread, on first use

@@ -53,11 +53,22 @@ public:
     {
         SyncRunner *engine = nullptr;
         QString why;
+        bool remake = false;
+        std::unique_ptr<SyncRunner> old;
         {
             QMutexLocker lock(&m_mutex);
-            if (!m_engine || !sameConfig(m_config, config)) {
-                m_engine.reset();
-                m_engine = m_controller->m_engines(config, &why);
+            remake = !m_engine || !sameConfig(m_config, config);
+            if (remake)
+                old = std::move(m_engine);
+        }
+        old.reset();
+        // Outside the lock: the first engine loads the module, and a cancel from the UI
+        // thread must not wait for that.
+        std::unique_ptr<SyncRunner> made = remake ? m_controller->m_engines(config, &why) : nullptr;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (remake) {
+                m_engine = std::move(made);
                 m_config = config;
             }
             engine = m_engine.get();

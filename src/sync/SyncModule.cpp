@@ -3,6 +3,16 @@
 #include "platform/KeychainSecretStore.h"
 #include "sync/SyncEngine.h"
 
+#ifndef KARVEL_VERSION
+#error "KARVEL_VERSION is the program's version; the program checks it before using the module"
+#endif
+
+// The build this module belongs to: the program uses only a module of its own build.
+extern "C" Q_DECL_EXPORT const char *karvel_sync_build()
+{
+    return KARVEL_VERSION;
+}
+
 // The module keeps the program's one clock: its own asks the program's, once loaded.
 extern "C" Q_DECL_EXPORT void karvel_sync_use_clock(QDateTime (*now)())
 {

@@ -127,12 +127,17 @@ private Q_SLOTS:
         QCOMPARE(filesBelow(m_prefix), expected);
 
         // The installed modules load on their own and offer what the program asks them for.
-        const std::pair<const char *, const char *> modules[] = {
-            {"karvel_sound.so", "karvel_sound_player"}, {"karvel_sync.so", "karvel_sync_engine"}};
-        for (const auto &[file, entry] : modules) {
+        const std::pair<const char *, QList<const char *>> modules[] = {
+            {"karvel_sound.so", {"karvel_sound_player"}},
+            {"karvel_sync.so",
+             {"karvel_sync_build", "karvel_sync_engine", "karvel_secret_store",
+              "karvel_sync_use_clock"}}};
+        for (const auto &[file, entries] : modules) {
             QLibrary module(
                 installed(QStringLiteral(KARVEL_INSTALL_LIBDIR "/karvel/") + QLatin1String(file)));
-            QVERIFY2(module.resolve(entry), qPrintable(module.errorString()));
+            QVERIFY2(module.load(), qPrintable(module.errorString()));
+            for (const char *entry : entries)
+                QVERIFY2(module.resolve(entry), entry);
         }
 
         // Each PNG is rendered at its size, with something drawn on it.

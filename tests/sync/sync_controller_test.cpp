@@ -245,7 +245,8 @@ void SyncControllerTest::serverDown_backsOffThenRecovers()
 }
 
 // A program installed without its sync module: no secret store, and a sync says why it
-// cannot run instead of failing silently; the tasks stay as they were.
+// cannot run instead of failing silently; the tasks stay as they were. Once the module is
+// there, the next sync uses it.
 void SyncControllerTest::missingModule_saysSoAndLosesNothing()
 {
     LoadedSync missing({m_dir->filePath(QStringLiteral("karvel_sync.so"))});
@@ -263,6 +264,16 @@ void SyncControllerTest::missingModule_saysSoAndLosesNothing()
     QVERIFY(!missing.loaded());
     QCOMPARE(m_host.tasks.size(), 1);
     QVERIFY(m_server->resources(m_list).isEmpty());
+
+    // Installed since: the next sync finds it, without a restart.
+    QVERIFY(QFile::copy(QStringLiteral(KARVEL_SYNC_MODULE),
+                        m_dir->filePath(QStringLiteral("karvel_sync.so"))));
+    c->syncNow();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20'000);
+    QVERIFY2(c->statusText().startsWith(QStringLiteral("Last sync: ")),
+             qPrintable(c->statusText()));
+    QVERIFY(missing.loaded());
+    QCOMPARE(m_server->resources(m_list).size(), 1);
 }
 
 void SyncControllerTest::noSecretStore_keepsThePasswordForTheSession()
