@@ -186,6 +186,9 @@ private Q_SLOTS:
         const QString said = QString::fromLocal8Bit(driver.readAll());
         if (!finished)
             Services::stop(&driver);
+        // The whole account first: a failure message is cut short.
+        if (!finished || driver.exitCode() != 0)
+            qWarning().noquote() << said;
         QVERIFY2(finished && driver.exitCode() == 0, qPrintable(said));
         QVERIFY2(said.endsWith(QStringLiteral("OK\n")), qPrintable(said));
 

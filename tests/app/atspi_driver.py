@@ -86,7 +86,8 @@ def press(root, role, name):
 
 
 def rows(tree):
-    return [c for c in tree if c.getRoleName() == "table cell"]
+    # A row removed while the list is read comes back as None.
+    return [c for c in tree if c is not None and c.getRoleName() == "table cell"]
 
 
 def row_titles(tree):
