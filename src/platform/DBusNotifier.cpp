@@ -16,28 +16,44 @@ QDBusMessage method(const QString &name)
 }
 } // namespace
 
-DBusNotifier::DBusNotifier(const QDBusConnection &bus, QObject *parent)
-    : Notifier(parent), m_bus(bus)
+DBusNotifier::DBusNotifier(QObject *parent) : Notifier(parent) {}
+
+DBusNotifier::DBusNotifier(const QDBusConnection &bus, QObject *parent) : Notifier(parent)
 {
-    if (!m_bus.isConnected())
+    m_bus = bus;
+    listen();
+}
+
+QDBusConnection &DBusNotifier::bus()
+{
+    if (!m_bus) {
+        m_bus = QDBusConnection::sessionBus();
+        listen();
+    }
+    return *m_bus;
+}
+
+void DBusNotifier::listen()
+{
+    if (!m_bus->isConnected())
         return;
-    m_bus.connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this,
-                  SLOT(onActionInvoked(uint, QString)));
-    m_bus.connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
-                  SLOT(onNotificationClosed(uint, uint)));
+    m_bus->connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this,
+                   SLOT(onActionInvoked(uint, QString)));
+    m_bus->connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
+                   SLOT(onNotificationClosed(uint, uint)));
 }
 
 void DBusNotifier::show(const QString &tag, const QString &summary, const QString &body,
                         const QList<Action> &actions)
 {
-    if (!m_bus.isConnected())
+    if (!bus().isConnected())
         return;
     const quint64 serial = ++m_serial;
     m_latest.insert(tag, serial);
     // What the service can do decides whether actions and markup go in; asked each time, as
     // the service may have been replaced since.
     auto *watcher = new QDBusPendingCallWatcher(
-        m_bus.asyncCall(method(QStringLiteral("GetCapabilities"))), this);
+        bus().asyncCall(method(QStringLiteral("GetCapabilities"))), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [=, this](QDBusPendingCallWatcher *call) {
                 call->deleteLater();
@@ -66,7 +82,7 @@ void DBusNotifier::post(const QString &tag, quint64 serial, const QStringList &c
            << summary
            << (capabilities.contains(QLatin1String("body-markup")) ? body.toHtmlEscaped() : body)
            << actionList << hints << neverExpires;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), this);
+    auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [=, this](QDBusPendingCallWatcher *call) {
                 call->deleteLater();
@@ -98,7 +114,7 @@ void DBusNotifier::close(uint id)
 {
     QDBusMessage message = method(QStringLiteral("CloseNotification"));
     message << id;
-    m_bus.asyncCall(message);
+    bus().asyncCall(message);
 }
 
 void DBusNotifier::onActionInvoked(uint id, const QString &key)

@@ -159,6 +159,27 @@ private Q_SLOTS:
         QCOMPARE(service.posted.first().summary, QStringLiteral("now"));
         QCOMPARE(actions.size(), 0);
     }
+
+    // On the session bus, the connection is made with the first notification: a start that
+    // shows none connects to nothing; actions still come back.
+    void sessionBus_connectedWithTheFirstNotification()
+    {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus->address().toUtf8());
+        FakeNotificationService service(m_bus->connect(QStringLiteral("session-service")),
+                                        {QStringLiteral("actions")});
+        QVERIFY(service.registered());
+        DBusNotifier notifier;
+        QSignalSpy actions(&notifier, &Notifier::actionInvoked);
+        const QDBusConnection session(QStringLiteral("qt_default_session_bus"));
+        QVERIFY(!session.isConnected());
+        notifier.show(QStringLiteral("3"), QStringLiteral("Call Anna"), QString(), TwoActions);
+        QVERIFY(QDBusConnection(QStringLiteral("qt_default_session_bus")).isConnected());
+        QTRY_COMPARE(service.posted.size(), 1);
+        QTRY_VERIFY(notifier.isShown(QStringLiteral("3")));
+        service.invoke(service.posted.first().id, QStringLiteral("done"));
+        QTRY_COMPARE(actions.size(), 1);
+        QCOMPARE(actions.first(), QVariantList({QStringLiteral("3"), QStringLiteral("done")}));
+    }
 };
 
 QTEST_GUILESS_MAIN(DBusNotifierTest)
