@@ -158,12 +158,27 @@ void StartToFilledWindow(benchmark::State &state)
     const QString file = folderOf(n, "start") + QStringLiteral("/default.xml");
     std::vector<double> karvel, karvelCpu, window, windowCpu, text, list, listCpu, rss, peak,
         parsed;
+    // The five programs run in turn, each round starting one further on: a program's time
+    // depends on the one before it here (a start just after a large process has ended is
+    // slower), so no program may always follow the same one.
+    const std::pair<QString, QStringList> programs[] = {
+        {QStringLiteral(FLOOR_WINDOW), {}},
+        {QStringLiteral(FLOOR_WINDOW), {u"text"_qs}},
+        {QStringLiteral(FLOOR_DOCUMENT), {u"list"_qs, file}},
+        {QStringLiteral(FLOOR_DOCUMENT), {u"parse"_qs, file}},
+        {probe, {}},
+    };
+    constexpr size_t Programs = std::size(programs);
+    size_t round = 0;
     for (auto _ : state) {
-        const ProcessRun empty = runProbe(QStringLiteral(FLOOR_WINDOW), {});
-        const ProcessRun oneLine = runProbe(QStringLiteral(FLOOR_WINDOW), {u"text"_qs});
-        const ProcessRun plain = runProbe(QStringLiteral(FLOOR_DOCUMENT), {u"list"_qs, file});
-        const ProcessRun parse = runProbe(QStringLiteral(FLOOR_DOCUMENT), {u"parse"_qs, file});
-        const ProcessRun ours = runProbe(probe, {});
+        ProcessRun runs[Programs];
+        for (size_t i = 0; i < Programs; ++i) {
+            const size_t which = (round + i) % Programs;
+            runs[which] = runProbe(programs[which].first, programs[which].second);
+        }
+        ++round;
+        const ProcessRun &empty = runs[0], &oneLine = runs[1], &plain = runs[2], &parse = runs[3],
+                         &ours = runs[4];
         state.SetIterationTime(ours.wallMs / 1e3);
         karvel.push_back(ours.wallMs);
         karvelCpu.push_back(ours.cpuMs);
@@ -203,8 +218,14 @@ void StartToFilledWindow(benchmark::State &state)
              .arg(fixed(median(parsed)), fixed(median(peak))))
             .toStdString());
 }
+// A start of some 40 to 80 ms swings by a fifth from run to run on this machine: the small
+// size takes more rounds for its medians, a multiple of the five programs.
 BENCHMARK(StartToFilledWindow)
     ->Arg(1000)
+    ->Iterations(25)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToFilledWindow)
     ->Arg(10000)
     ->Arg(100000)
     ->Iterations(5)
