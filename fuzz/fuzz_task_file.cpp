@@ -34,6 +34,32 @@ bool readAll(TaskFile &file, QList<TaskRecord> *records)
     }
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    return file.readAll();
+}
+
+constexpr char Marker[] = "<!--read through the tree-->";
+
+// An item read, or the failure reading it gave.
+struct Outcome {
+    TaskRecord record;
+    QString failure;
+    bool operator==(const Outcome &) const = default;
+};
+
+Outcome outcome(TaskFile &file, int position)
+{
+    try {
+        return Outcome{file.ReadItem(position), QString()};
+    } catch (const Failure &failure) {
+        return Outcome{TaskRecord(), failure.message()};
+    }
+}
+
 bool sameTime(double a, double b)
 {
     return std::fabs(a - b) <= std::fabs(a) * (5e-15 + 1.2e-16) + 5e-324;
@@ -47,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // What the check lets through, pugixml reads.
     const CheckedXml checked = CheckXml(input);
+    qsizetype rootAt = -1;
     if (checked.error.isEmpty()) {
         pugi::xml_document doc;
         const pugi::xml_parse_result parsed =
@@ -55,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                 pugi::parse_declaration | pugi::parse_doctype,
                             pugi::encoding_utf8);
         FUZZ_CHECK(parsed, "checked, but pugixml says: %s", parsed.description());
+        // Where the root's start tag begins (pugixml gives where its name does).
+        if (checked.text == input)
+            rootAt = qsizetype(doc.document_element().offset_debug()) - 1;
     }
 
     const QString path = fuzzFolder() + QStringLiteral("/default.xml");
@@ -71,6 +101,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     FUZZ_CHECK(checked.error.isEmpty(), "opened, but the check said: %s",
                qPrintable(checked.error));
+    // A file in Karvel's own form is read without a tree; a comment before the root sends the
+    // same document through the tree. Both give the same items and write the same bytes.
+    if (rootAt >= 0) {
+        const QString treePath = fuzzFolder() + QStringLiteral("/tree.xml");
+        writeFile(treePath, QByteArray(input).insert(rootAt, Marker));
+        TaskFile tree;
+        tree.OpenTaskFile(treePath);
+        FUZZ_CHECK(tree.ItemCount() == file.ItemCount(), "the tree has %d items, not %d",
+                   tree.ItemCount(), file.ItemCount());
+        bool allRead = true;
+        for (int i = 0; i < file.ItemCount(); ++i) {
+            const Outcome direct = outcome(file, i);
+            const Outcome throughTree = outcome(tree, i);
+            FUZZ_CHECK(direct == throughTree, "item %d reads otherwise through the tree: %s / %s",
+                       i, qPrintable(direct.failure), qPrintable(throughTree.failure));
+            allRead = allRead && direct.failure.isEmpty();
+        }
+        // A run saves only once every item has been read: a failure ends it first.
+        if (allRead) {
+            file.SaveTaskFile();
+            tree.SaveTaskFile();
+            QByteArray treeBytes = readFile(treePath);
+            treeBytes.remove(treeBytes.indexOf(Marker), qsizetype(sizeof Marker) - 1);
+            FUZZ_CHECK(treeBytes == readFile(path), "the tree writes other bytes");
+        }
+        writeFile(path, input);
+        file.OpenTaskFile(path);
+    }
+
     QList<TaskRecord> records;
     if (!readAll(file, &records))
         return 0;

@@ -14,8 +14,10 @@
 
 #include <pugixml.hpp>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -225,6 +227,203 @@ void writeRecord(pugi::xml_node item, const TaskRecord &record)
     writeText(fields[DeleteTimeField], formatTime(record.DeleteTime));
 }
 
+// Karvel's own form of a task file, the form it writes: an XML declaration or nothing, the
+// root's start tag without attributes, then nothing but items up to the root's end tag, each
+// item a TODOItem holding the ten fields once each (in any order) and nothing else, each field
+// one text as the writer escapes it (only &amp; &lt; &gt; and &#13;, no CR, no other control
+// character) or empty in two tags. The general reader makes every such item the same record
+// and writes it back as the same bytes; so such a document is read without a tree, and its
+// items' bytes are the file's own.
+
+bool isOwnFormNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
+}
+
+int fieldNamed(QByteArrayView name)
+{
+    for (int field = 0; field < FieldCount; ++field)
+        if (name == FieldNames[field])
+            return field;
+    return -1;
+}
+
+// The references the writer makes, and what they stand for.
+struct Reference {
+    QByteArrayView text;
+    char character;
+};
+constexpr Reference OwnFormReferences[] = {
+    {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&#13;", '\r'}};
+
+// The length of the reference at `p`, or 0 when the writer makes no such reference.
+qsizetype ownFormReference(const char *p, const char *end, char *character = nullptr)
+{
+    const QByteArrayView rest(p, end - p);
+    for (const Reference &reference : OwnFormReferences) {
+        if (rest.startsWith(reference.text)) {
+            if (character)
+                *character = reference.character;
+            return reference.text.size();
+        }
+    }
+    return 0;
+}
+
+bool isOwnFormText(const char *p, const char *end)
+{
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '&') {
+            const qsizetype length = ownFormReference(p, end);
+            if (length == 0)
+                return false;
+            p += length;
+            continue;
+        }
+        if (c == '>' || (c < 0x20 && c != '\t' && c != '\n'))
+            return false;
+        ++p;
+    }
+    return true;
+}
+
+// Each field's text as the file holds it, escaped.
+using OwnFormFields = std::array<QByteArrayView, FieldCount>;
+
+// The end of the item in the own form that starts at `p`, or nullptr when none does.
+const char *scanOwnFormItem(const char *p, const char *end, OwnFormFields *fields)
+{
+    constexpr QByteArrayView open("<TODOItem>");
+    constexpr QByteArrayView close("</TODOItem>");
+    if (!QByteArrayView(p, end - p).startsWith(open))
+        return nullptr;
+    p += open.size();
+    unsigned seen = 0;
+    for (int n = 0; n < FieldCount; ++n) {
+        if (p == end || *p != '<')
+            return nullptr;
+        const char *name = ++p;
+        while (p < end && isOwnFormNameChar(*p))
+            ++p;
+        const QByteArrayView fieldName(name, p - name);
+        const int field = fieldNamed(fieldName);
+        if (field < 0 || (seen & (1u << field)) || p == end || *p != '>')
+            return nullptr;
+        seen |= 1u << field;
+        const char *text = ++p;
+        const auto *lt = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
+        if (!lt || !isOwnFormText(text, lt))
+            return nullptr;
+        // The end tag, without white space in it.
+        p = lt;
+        if (end - p < fieldName.size() + 3 || p[1] != '/' ||
+            QByteArrayView(p + 2, fieldName.size()) != fieldName || p[fieldName.size() + 2] != '>')
+            return nullptr;
+        if (fields)
+            (*fields)[size_t(field)] = QByteArrayView(text, lt - text);
+        p += fieldName.size() + 3;
+    }
+    if (!QByteArrayView(p, end - p).startsWith(close))
+        return nullptr;
+    return p + close.size();
+}
+
+// Where the items of a document in the own form lie.
+struct OwnFormDocument {
+    qsizetype contentBegin = 0; // just past the root's start tag
+    qsizetype contentEnd = 0;   // at the root's end tag
+    std::vector<std::pair<qsizetype, qsizetype>> items;
+};
+
+std::optional<OwnFormDocument> findOwnForm(const QByteArray &text)
+{
+    const char *begin = text.constData();
+    const char *end = begin + text.size();
+    const char *p = begin;
+    if (text.startsWith("<?xml")) {
+        // Nothing in a declaration (or a processing instruction) ends it early.
+        const qsizetype close = text.indexOf("?>");
+        if (close < 0)
+            return std::nullopt;
+        p = begin + close + 2;
+    }
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+        ++p;
+    if (p == end || *p != '<')
+        return std::nullopt;
+    const char *name = ++p;
+    while (p < end && isOwnFormNameChar(*p))
+        ++p;
+    const QByteArrayView root(name, p - name);
+    if (root.isEmpty() || p == end || *p != '>')
+        return std::nullopt;
+    ++p;
+    OwnFormDocument document;
+    document.contentBegin = p - begin;
+    for (;;) {
+        if (end - p >= root.size() + 3 && p[0] == '<' && p[1] == '/' &&
+            QByteArrayView(p + 2, root.size()) == root && p[root.size() + 2] == '>')
+            break;
+        const char *itemEnd = scanOwnFormItem(p, end, nullptr);
+        if (!itemEnd)
+            return std::nullopt;
+        document.items.emplace_back(p - begin, itemEnd - begin);
+        p = itemEnd;
+    }
+    document.contentEnd = p - begin;
+    return document;
+}
+
+// A text of the own form without its references.
+QByteArray unescapedOwnForm(QByteArrayView text)
+{
+    QByteArray value;
+    value.reserve(text.size());
+    const char *end = text.data() + text.size();
+    for (const char *p = text.data(); p < end;) {
+        char character = *p;
+        const qsizetype length = *p == '&' ? ownFormReference(p, end, &character) : 1;
+        value += character;
+        p += length;
+    }
+    return value;
+}
+
+// The record of an item in the own form, as the general reader makes it; false when the item
+// is not in the own form or a field does not convert as it stands (the general reader then
+// decides, and words its failure).
+bool readOwnFormRecord(QByteArrayView item, TaskRecord *record)
+{
+    OwnFormFields fields;
+    if (scanOwnFormItem(item.data(), item.data() + item.size(), &fields) !=
+        item.data() + item.size())
+        return false;
+    std::array<QByteArray, FieldCount> unescaped;
+    const auto value = [&](Field field) {
+        const QByteArrayView text = fields[size_t(field)];
+        if (!text.contains('&'))
+            return text;
+        unescaped[size_t(field)] = unescapedOwnForm(text);
+        return QByteArrayView(unescaped[size_t(field)]);
+    };
+    const QChar separator = UserDecimalSeparator();
+    TaskRecord r;
+    if (!TryParseInt(value(SidField), &r.SID) || !TryParseInt(value(PidField), &r.PID) ||
+        !TryParseInt(value(PriorityField), &r.Priority) ||
+        !TryParseFloat(value(CreateTimeField), &r.CreateTime, separator) ||
+        !TryParseFloat(value(AlarmTimeField), &r.AlarmTime, separator) ||
+        !TryParseFloat(value(DoneTimeField), &r.DoneTime, separator) ||
+        !TryParseFloat(value(DeleteTimeField), &r.DeleteTime, separator))
+        return false;
+    r.Title = ToAnsi(QString::fromUtf8(value(TitleField)));
+    r.Content = ToAnsi(QString::fromUtf8(value(ContentField)));
+    r.Alarm = value(AlarmField).toByteArray().toUpper() == "TRUE";
+    *record = std::move(r);
+    return true;
+}
+
 // The node as the file is written, in bytes of its own size: `scratch` is reused for the
 // writing, so that an item's bytes take no more room than they need.
 QByteArray written(pugi::xml_node node, QByteArray &scratch)
@@ -283,6 +482,9 @@ struct TaskFile::Impl {
     };
 
     QString path;
+    // The text of a file in Karvel's own form, whose items' bytes are parts of it (see
+    // findOwnForm); kept while any part may point into it.
+    QByteArray ownText;
     // The checked text, parsed in place: the parsed document's names and values point into
     // it, so it goes with the document.
     QByteArray buffer;
@@ -321,6 +523,7 @@ struct TaskFile::Impl {
     QByteArray &bytes(int position) { return parts[position + 1]; }
 
     void load(QByteArray data);
+    void loadTree(QByteArray text);
 
     // Takes the item's bytes from the parsed document: the bytes writing it gives.
     void take(int position)
@@ -401,10 +604,31 @@ void TaskFile::Impl::load(QByteArray data)
     CheckedXml checked = CheckXml(data);
     if (!checked.error.isEmpty())
         throw parseFailure(checked.error, checked.errorLine, checked.errorSourceLine);
-    // pugixml parses the text where it is, without a copy of its own; held only here, the
-    // text is not copied on writing either.
     data = QByteArray();
     QByteArray text = std::move(checked.text);
+    const std::optional<OwnFormDocument> own = findOwnForm(text);
+    if (!own) {
+        loadTree(std::move(text));
+        ownText = QByteArray();
+        return;
+    }
+    // Only what is around the items goes through the tree; the items keep the file's bytes.
+    loadTree(text.left(own->contentBegin) + text.sliced(own->contentEnd));
+    QList<QByteArray> withItems;
+    withItems.reserve(qsizetype(own->items.size()) + 2);
+    withItems.append(parts.first());
+    for (const auto &[begin, end] : own->items)
+        withItems.append(QByteArray::fromRawData(text.constData() + begin, end - begin));
+    withItems.append(parts.last());
+    parts = std::move(withItems);
+    items.assign(own->items.size(), State{});
+    ownText = std::move(text);
+}
+
+void TaskFile::Impl::loadTree(QByteArray text)
+{
+    // pugixml parses the text where it is, without a copy of its own; held only here, the
+    // text is not copied on writing either.
     auto doc = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result result = doc->load_buffer_inplace(
         text.data(), size_t(text.size()), ParseOptions, pugi::encoding_utf8);
@@ -513,8 +737,11 @@ TaskFile::Item TaskFile::ItemAt(int position) const
 
 TaskRecord TaskFile::ReadItem(int position)
 {
-    const TaskRecord record = d->onTree(position, &readRecord);
+    d->checkPosition(position);
     Impl::State &state = d->items[size_t(position)];
+    TaskRecord record;
+    if (state.parsed || !readOwnFormRecord(d->bytes(position), &record))
+        record = d->onTree(position, &readRecord);
     state.sid = record.SID;
     state.sidKnown = true;
     if (state.parsed)

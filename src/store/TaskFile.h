@@ -13,7 +13,8 @@ class BackgroundFileWriter;
 // Failure with the text the user is shown.
 //
 // The document is kept as the bytes each item is written as (see store/XmlWrite.h), made when
-// it is first read and again when it changes. A save joins them, so a change costs the making
+// it is first read and again when it changes. A file in Karvel's own form (what it writes) is
+// read without a tree: its items' bytes are the file's own, each read straight from them. A save joins them, so a change costs the making
 // of one item's bytes, not the writing of the whole document; the file's bytes are those the
 // whole document would be written as.
 class TaskFile {

@@ -715,6 +715,8 @@ void TaskFileTest::missingFolder_isMadeOnSave_fileInItsPlaceFails()
 void TaskFileTest::savedBytes_areTheWholeDocumentWritten_data()
 {
     QTest::addColumn<QByteArray>("content");
+    // Karvel's own form: its items' bytes are the file's from the start.
+    QTest::addColumn<bool>("ownForm");
     const QByteArray fields = "<PID>0</PID><Priority>0</Priority><CreateTime>45351.5</CreateTime>"
                               "<Alarm>FALSE</Alarm><AlarmTime>0</AlarmTime><DoneTime>0</DoneTime>"
                               "<DeleteTime>0</DeleteTime>";
@@ -725,32 +727,38 @@ void TaskFileTest::savedBytes_areTheWholeDocumentWritten_data()
     QTest::newRow("as Karvel writes it")
         << "<?xml version=\"1.0\"?><Todo>" + plain +
                task("2", "<Title>two &amp; &lt;2&gt; \"q\" 'a'</Title><Content></Content>") +
-               task("3", "<Title>   </Title><Content>\"x\",y</Content>") + "</Todo>";
+               task("3", "<Title>   </Title><Content>\"x\",y</Content>") + "</Todo>"
+        << true;
     QTest::newRow("escaped other than the writer escapes")
         << "<Todo>" + task("1", "<Title>a>b</Title>") +
                task("2", "<Title>&quot;c&quot; &apos;d&apos; &#x26;</Title>") +
-               task("3", "<Title>e</Title><Content>f</Content><X><![CDATA[g]]></X>") + "</Todo>";
-    QTest::newRow("hand-edited layout") << readAll(dataFile("hand-ordered.xml"));
+               task("3", "<Title>e</Title><Content>f</Content><X><![CDATA[g]]></X>") + "</Todo>"
+        << false;
+    QTest::newRow("hand-edited layout") << readAll(dataFile("hand-ordered.xml")) << false;
     QTest::newRow("CR LF line ends and tabs")
         << QByteArray("<?xml version=\"1.0\"?>\r\n<Todo>\r\n\t") + plain +
                "\r\n\t<TODOItem>\r\n\t\t<SID>2</SID>\r\n\t\t<Title>a\r\nb\tc</Title>" + fields +
-               "<Content/>\r\n\t</TODOItem>\r\n</Todo>\r\n";
+               "<Content/>\r\n\t</TODOItem>\r\n</Todo>\r\n"
+        << false;
     QTest::newRow("references and entities")
         << "<Todo>" +
                task("1", "<Title>&#xE9;&#233;&quot;&apos;&gt;&#13;&#10;&#9;x</Title>"
                          "<Content>&#32;</Content>") +
-               "</Todo>";
+               "</Todo>"
+        << false;
     QTest::newRow("internal entity; CR and tab in an attribute")
         << "<!DOCTYPE Todo [<!ENTITY me \"a &#38;amp; b\">]><Todo>" +
-               task("1", "<Title>&me;</Title><Content n=\"x&#13;&#9;y\">c</Content>") + "</Todo>";
+               task("1", "<Title>&me;</Title><Content n=\"x&#13;&#9;y\">c</Content>") + "</Todo>"
+        << false;
     QTest::newRow("declaration with encoding, doctype, comments and PIs around the root")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<!DOCTYPE Todo>\n"
            "<!-- before --><?app keep?>\n<Todo>" +
-               plain + "</Todo>\n<!-- after -->\n<?app after?>";
+               plain + "</Todo>\n<!-- after -->\n<?app after?>"
+        << false;
     QTest::newRow("attributes on the root and the items")
         << "<Todo version=\"2\" note=\"a &amp; b &gt; c\">" +
-               QByteArray(plain).replace("<TODOItem>", "<TODOItem id='7' x=\"&quot;\">") +
-               "</Todo>";
+               QByteArray(plain).replace("<TODOItem>", "<TODOItem id='7' x=\"&quot;\">") + "</Todo>"
+        << false;
     QTest::newRow("foreign elements, comments, CDATA and PIs inside items")
         << "<Todo>" +
                task("1", "<Title>t</Title><Content>c</Content><!-- note --><Note>"
@@ -758,22 +766,32 @@ void TaskFileTest::savedBytes_areTheWholeDocumentWritten_data()
                          "<Self/><Deep><a><b><c>d</c></b></a></Deep>") +
                "<TODOItem><SID>2</SID><Title>x</Title><Note> <b/> </Note><Note2>&#32;<i/></Note2>"
                "<Tricky a=\"&gt;/&gt;\"></Tricky>" +
-               fields + "<Content>c</Content></TODOItem></Todo>";
+               fields + "<Content>c</Content></TODOItem></Todo>"
+        << false;
     QTest::newRow("missing fields, empty fields in both forms, children in another order")
         << "<Todo><TODOItem><Title/><SID>4</SID><Alarm>true</Alarm><PID>1</PID>"
            "<Priority>2</Priority><CreateTime>1</CreateTime><AlarmTime>2</AlarmTime><DoneTime>0</"
            "DoneTime>"
            "<DeleteTime>0</DeleteTime></TODOItem>" +
                task("5", "<Content></Content>").replace("<Alarm>FALSE</Alarm>", "<Alarm/>") +
-               "</Todo>";
+               "</Todo>"
+        << false;
     QTest::newRow("byte-order mark, no declaration, blank items")
         << "\xEF\xBB\xBF<Todo>\n  \n" + plain + "\n  " + task("2", "<Title>  </Title>") +
-               "\n</Todo>";
+               "\n</Todo>"
+        << false;
     QTest::newRow("no items, root in two tags")
-        << QByteArray("<?xml version=\"1.0\" ?><Todo></Todo>");
+        << QByteArray("<?xml version=\"1.0\" ?><Todo></Todo>") << true;
     QTest::newRow("no items, root in one tag, attributes")
-        << QByteArray("<!-- c --><Todo a=\"1\"/><!-- d -->");
-    QTest::newRow("two items with one SID") << "<Todo>" + plain + plain + "</Todo>";
+        << QByteArray("<!-- c --><Todo a=\"1\"/><!-- d -->") << false;
+    QTest::newRow("two items with one SID") << "<Todo>" + plain + plain + "</Todo>" << true;
+    QTest::newRow("own form: every reference the writer makes, fields in another order")
+        << QByteArray("<Todo><TODOItem><DeleteTime>0</DeleteTime><Content>a&#13;\nb\tc &amp; "
+                      "&lt;d&gt;"
+                      "</Content><Title></Title><SID>9</SID><Alarm>true</Alarm><PID>0</PID>"
+                      "<Priority>0</Priority><CreateTime>1.5</CreateTime><AlarmTime>2</AlarmTime>"
+                      "<DoneTime>0</DoneTime></TODOItem></Todo><!-- after -->")
+        << true;
 }
 
 // Every step a run takes (reading all at start, changes, additions, removals, reading again)
@@ -781,8 +799,12 @@ void TaskFileTest::savedBytes_areTheWholeDocumentWritten_data()
 void TaskFileTest::savedBytes_areTheWholeDocumentWritten()
 {
     QFETCH(QByteArray, content);
+    QFETCH(bool, ownForm);
     writeFixture(content);
     WholeDocument whole(content);
+    // An item in the own form is written as it is read: an empty field in two tags.
+    for (int i = 0; ownForm && i < whole.count(); ++i)
+        QVERIFY(whole.read(i));
     TaskFile file;
     file.OpenTaskFile(m_path);
     const auto same = [&](const char *step) {
