@@ -1,5 +1,7 @@
 #include "main_window/TaskListView.h"
 
+#include "main_window/BandedScrollBarStyle.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -7,6 +9,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QToolTip>
@@ -15,6 +18,7 @@ TaskListView::TaskListView(TaskSlots &slots, QWidget *parent)
     : QTreeView(parent), m_model(new TaskListModel(slots, this))
 {
     setModel(m_model);
+    verticalScrollBar()->setStyle(new BandedScrollBarStyle(this));
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setItemsExpandable(false);
