@@ -1,9 +1,10 @@
 #include "pictures/Pictures.h"
 
+#include "pictures/PictureFiles.h"
+
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <array>
 
@@ -11,36 +12,29 @@ namespace {
 
 struct Picture {
     const QString &name;
-    const char *path;
-    QSize size;
+    const PictureFile &file;
+    QSize size() const { return file.size; }
+    QString path() const
+    {
+        return QStringLiteral(":/icons/") + QLatin1String(file.stem) + QStringLiteral(".svg");
+    }
 };
 
-const std::array<Picture, 21> &pictures()
+const std::array<Picture, std::size(PictureFiles)> &pictures()
 {
-    static const QSize glyph(16, 16);
-    static const QSize button(20, 20);
-    static const std::array<Picture, 21> table{{
-        {PictureName::UpBmp, ":/icons/upbmp.svg", glyph},
-        {PictureName::DownBmp, ":/icons/downbmp.svg", glyph},
-        {PictureName::Close, ":/icons/close.svg", glyph},
-        {PictureName::TodoAlarm, ":/icons/todo_alarm.svg", glyph},
-        {PictureName::TodoInfo, ":/icons/todo_info.svg", glyph},
-        {PictureName::TodoBlank, ":/icons/todo_blank.svg", glyph},
-        {PictureName::PageTodo, ":/icons/page_todo.svg", glyph},
-        {PictureName::PageDone, ":/icons/page_done.svg", glyph},
-        {PictureName::Banner, ":/icons/banner.svg", QSize(88, 31)},
-        {PictureName::AppIcon, ":/icons/karvel.svg", QSize(32, 32)},
-        {PictureName::BtnNew, ":/icons/btn_new.svg", button},
-        {PictureName::BtnModify, ":/icons/btn_modify.svg", button},
-        {PictureName::BtnDone, ":/icons/btn_done.svg", button},
-        {PictureName::BtnDelete, ":/icons/btn_delete.svg", button},
-        {PictureName::BtnRestore, ":/icons/btn_restore.svg", button},
-        {PictureName::BtnDetail, ":/icons/btn_detail.svg", button},
-        {PictureName::BtnDelDone, ":/icons/btn_deldone.svg", button},
-        {PictureName::BtnExport, ":/icons/btn_export.svg", button},
-        {PictureName::BtnOption, ":/icons/btn_option.svg", button},
-        {PictureName::BtnHelp, ":/icons/btn_help.svg", button},
-        {PictureName::BtnAbout, ":/icons/btn_about.svg", button},
+    // In the order of PictureFiles.
+    static const std::array<Picture, std::size(PictureFiles)> table{{
+        {PictureName::UpBmp, PictureFiles[0]},       {PictureName::DownBmp, PictureFiles[1]},
+        {PictureName::Close, PictureFiles[2]},       {PictureName::TodoAlarm, PictureFiles[3]},
+        {PictureName::TodoInfo, PictureFiles[4]},    {PictureName::TodoBlank, PictureFiles[5]},
+        {PictureName::PageTodo, PictureFiles[6]},    {PictureName::PageDone, PictureFiles[7]},
+        {PictureName::Banner, PictureFiles[8]},      {PictureName::AppIcon, PictureFiles[9]},
+        {PictureName::BtnNew, PictureFiles[10]},     {PictureName::BtnModify, PictureFiles[11]},
+        {PictureName::BtnDone, PictureFiles[12]},    {PictureName::BtnDelete, PictureFiles[13]},
+        {PictureName::BtnRestore, PictureFiles[14]}, {PictureName::BtnDetail, PictureFiles[15]},
+        {PictureName::BtnDelDone, PictureFiles[16]}, {PictureName::BtnExport, PictureFiles[17]},
+        {PictureName::BtnOption, PictureFiles[18]},  {PictureName::BtnHelp, PictureFiles[19]},
+        {PictureName::BtnAbout, PictureFiles[20]},
     }};
     return table;
 }
@@ -67,7 +61,7 @@ QStringList PictureNames()
 QSize PictureSize(const QString &name)
 {
     const Picture *picture = findPicture(name);
-    return picture ? picture->size : QSize();
+    return picture ? picture->size() : QSize();
 }
 
 QPixmap NamedPixmap(const QString &name, QSize logicalSize, qreal devicePixelRatio)
@@ -76,21 +70,14 @@ QPixmap NamedPixmap(const QString &name, QSize logicalSize, qreal devicePixelRat
     if (!picture || logicalSize.isEmpty() || devicePixelRatio <= 0)
         return QPixmap();
 
-    QSvgRenderer renderer(QString::fromLatin1(picture->path));
-    if (!renderer.isValid())
-        return QPixmap();
-    // A picture asked for at another shape keeps its proportions, centred.
-    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-
     const QSize pixels(qRound(logicalSize.width() * devicePixelRatio),
                        qRound(logicalSize.height() * devicePixelRatio));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
-    }
+    // Drawn at the build where the size is a usual one; else from the SVG now.
+    QImage image = DrawnAtBuild(picture->file.stem, pixels);
+    if (image.isNull())
+        image = DrawPicture(picture->path(), pixels);
+    if (image.isNull())
+        return QPixmap();
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
@@ -145,9 +132,9 @@ public:
             const int side = qMin(size.width(), size.height());
             return QSize(side, side);
         }
-        return m_picture.size.boundedTo(size).isEmpty()
+        return m_picture.size().boundedTo(size).isEmpty()
                    ? QSize()
-                   : m_picture.size.scaled(m_picture.size.boundedTo(size), Qt::KeepAspectRatio);
+                   : m_picture.size().scaled(m_picture.size().boundedTo(size), Qt::KeepAspectRatio);
     }
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
@@ -155,7 +142,7 @@ public:
         if (isAppIcon())
             return {QSize(16, 16), QSize(22, 22), QSize(24, 24),   QSize(32, 32),
                     QSize(48, 48), QSize(64, 64), QSize(128, 128), QSize(256, 256)};
-        return {m_picture.size};
+        return {m_picture.size()};
     }
 
     QIconEngine *clone() const override { return new PictureEngine(*this); }

@@ -1,5 +1,7 @@
 #include "pictures/Pictures.h"
 
+#include "pictures/PictureFiles.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QFile>
@@ -93,6 +95,7 @@ class PicturesTest : public QObject {
 private Q_SLOTS:
     void everyPicture_rendersAtItsSize_data();
     void everyPicture_rendersAtItsSize();
+    void drawnAtTheBuild_areTheSvgDrawnNow();
     void namesMatchWithoutCase();
     void unknownNameOrEmptySize_givesNull();
     void taskPictures_haveTheirColours_data();
@@ -131,6 +134,27 @@ void PicturesTest::everyPicture_rendersAtItsSize()
         QVERIFY2(opaquePixels(pixmap.toImage()) >
                      logical.width() * logical.height() * ratio * ratio / 20,
                  "picture is (nearly) empty: the resource was not found or did not render");
+}
+
+// The pictures drawn at the build are, pixel for pixel, what drawing the SVG gives now; sizes
+// not drawn at the build are drawn now.
+void PicturesTest::drawnAtTheBuild_areTheSvgDrawnNow()
+{
+    for (const PictureFile &file : PictureFiles) {
+        const QString svg = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(file.stem));
+        for (const QSize pixels : UsualPixelSizes(file)) {
+            const QImage atBuild = DrawnAtBuild(file.stem, pixels);
+            QVERIFY2(!atBuild.isNull(), file.stem);
+            QCOMPARE(atBuild, DrawPicture(svg, pixels));
+        }
+        QVERIFY(DrawnAtBuild(file.stem, file.size * 3).isNull());
+    }
+    const QString name = PictureName::BtnNew;
+    QCOMPARE(NamedPixmap(name, GlyphSize).toImage(),
+             DrawPicture(QStringLiteral(":/icons/btn_new.svg"), GlyphSize));
+    QImage tripled = NamedPixmap(name, GlyphSize, 3.0).toImage();
+    tripled.setDevicePixelRatio(1.0);
+    QCOMPARE(tripled, DrawPicture(QStringLiteral(":/icons/btn_new.svg"), GlyphSize * 3));
 }
 
 void PicturesTest::namesMatchWithoutCase()
