@@ -394,7 +394,7 @@ QByteArray unescapedOwnForm(QByteArrayView text)
 // The record of an item in the own form, as the general reader makes it; false when the item
 // is not in the own form or a field does not convert as it stands (the general reader then
 // decides, and words its failure).
-bool readOwnFormRecord(QByteArrayView item, TaskRecord *record)
+bool readOwnFormRecord(QByteArrayView item, QChar separator, TaskRecord *record)
 {
     OwnFormFields fields;
     if (scanOwnFormItem(item.data(), item.data() + item.size(), &fields) !=
@@ -408,7 +408,6 @@ bool readOwnFormRecord(QByteArrayView item, TaskRecord *record)
         unescaped[size_t(field)] = unescapedOwnForm(text);
         return QByteArrayView(unescaped[size_t(field)]);
     };
-    const QChar separator = UserDecimalSeparator();
     TaskRecord r;
     if (!TryParseInt(value(SidField), &r.SID) || !TryParseInt(value(PidField), &r.PID) ||
         !TryParseInt(value(PriorityField), &r.Priority) ||
@@ -417,8 +416,8 @@ bool readOwnFormRecord(QByteArrayView item, TaskRecord *record)
         !TryParseFloat(value(DoneTimeField), &r.DoneTime, separator) ||
         !TryParseFloat(value(DeleteTimeField), &r.DeleteTime, separator))
         return false;
-    r.Title = ToAnsi(QString::fromUtf8(value(TitleField)));
-    r.Content = ToAnsi(QString::fromUtf8(value(ContentField)));
+    r.Title = Utf8ToAnsi(value(TitleField));
+    r.Content = Utf8ToAnsi(value(ContentField));
     r.Alarm = value(AlarmField).toByteArray().toUpper() == "TRUE";
     *record = std::move(r);
     return true;
@@ -485,6 +484,8 @@ struct TaskFile::Impl {
     // The text of a file in Karvel's own form, whose items' bytes are parts of it (see
     // findOwnForm); kept while any part may point into it.
     QByteArray ownText;
+    // The user's decimal separator when the file was read, for reading items in the own form.
+    QChar separator;
     // The checked text, parsed in place: the parsed document's names and values point into
     // it, so it goes with the document.
     QByteArray buffer;
@@ -605,6 +606,7 @@ void TaskFile::Impl::load(QByteArray data)
     if (!checked.error.isEmpty())
         throw parseFailure(checked.error, checked.errorLine, checked.errorSourceLine);
     data = QByteArray();
+    separator = UserDecimalSeparator();
     QByteArray text = std::move(checked.text);
     const std::optional<OwnFormDocument> own = findOwnForm(text);
     if (!own) {
@@ -740,7 +742,7 @@ TaskRecord TaskFile::ReadItem(int position)
     d->checkPosition(position);
     Impl::State &state = d->items[size_t(position)];
     TaskRecord record;
-    if (state.parsed || !readOwnFormRecord(d->bytes(position), &record))
+    if (state.parsed || !readOwnFormRecord(d->bytes(position), d->separator, &record))
         record = d->onTree(position, &readRecord);
     state.sid = record.SID;
     state.sidKnown = true;

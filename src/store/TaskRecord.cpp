@@ -1,5 +1,7 @@
 #include "store/TaskRecord.h"
 
+#include <QUtf8StringView>
+
 QByteArray CutBytes(const QByteArray &bytes, int maxBytes)
 {
     if (bytes.size() <= maxBytes)
@@ -22,6 +24,18 @@ QByteArray ToAnsi(const QString &text, int maxBytes)
     if (!head.isEmpty() && head.size() < text.size() && head.back().isHighSurrogate())
         head.chop(1);
     return CutBytes(head.toLocal8Bit(), maxBytes);
+}
+
+QByteArray Utf8ToAnsi(QByteArrayView utf8, int maxBytes)
+{
+#ifdef Q_OS_UNIX
+    // The locale's 8-bit encoding is UTF-8: valid UTF-8 that fits is its own answer, unless
+    // it starts with a byte-order mark, which QString::fromUtf8 drops.
+    if (utf8.size() <= maxBytes && !utf8.startsWith("\xEF\xBB\xBF") &&
+        QUtf8StringView(utf8.data(), utf8.size()).isValidUtf8())
+        return utf8.toByteArray();
+#endif
+    return ToAnsi(QString::fromUtf8(utf8), maxBytes);
 }
 
 QString FromAnsi(const QByteArray &bytes)

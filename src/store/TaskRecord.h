@@ -26,6 +26,10 @@ inline constexpr int MaxTextBytes = 255;
 // splits a multi-byte character: it falls before the character that would cross the limit.
 QByteArray ToAnsi(const QString &text, int maxBytes = MaxTextBytes);
 
+// ToAnsi of UTF-8 text, without the detour through a QString where the bytes are already the
+// answer.
+QByteArray Utf8ToAnsi(QByteArrayView utf8, int maxBytes = MaxTextBytes);
+
 // Bytes cut to at most maxBytes without splitting a multi-byte character.
 QByteArray CutBytes(const QByteArray &bytes, int maxBytes = MaxTextBytes);
 

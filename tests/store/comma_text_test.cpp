@@ -15,6 +15,7 @@ private Q_SLOTS:
     void cutComment_decodesToRestLessLastCharacter();
     void toAnsi_cutsAt255BytesBetweenCharacters_data();
     void toAnsi_cutsAt255BytesBetweenCharacters();
+    void utf8ToAnsi_readsBytesAsTheTextReadsThem();
 };
 
 using Lines = QList<QByteArray>;
@@ -107,6 +108,18 @@ void CommaTextTest::toAnsi_cutsAt255BytesBetweenCharacters()
     QVERIFY(bytes.size() <= MaxTextBytes);
     QCOMPARE(FromAnsi(bytes), stored);
     QCOMPARE(CutBytes(text.toUtf8()), stored.toUtf8());
+    QCOMPARE(Utf8ToAnsi(text.toUtf8()), bytes);
+}
+
+// Bytes that are not UTF-8, or start with a byte-order mark, are read as QString::fromUtf8
+// reads them.
+void CommaTextTest::utf8ToAnsi_readsBytesAsTheTextReadsThem()
+{
+    for (const QByteArray &bytes :
+         {QByteArray("a\xFF"), QByteArray("\xC3"), QByteArray("\xED\xA0\x80"),
+          QByteArray("\xF0\x9F\x98"), QByteArray(300, '\x80'), QByteArray("\xEF\xBB\xBFt"),
+          QByteArray("t\xEF\xBB\xBF")})
+        QCOMPARE(Utf8ToAnsi(bytes), ToAnsi(QString::fromUtf8(bytes)));
 }
 
 QTEST_GUILESS_MAIN(CommaTextTest)
