@@ -227,13 +227,14 @@ void writeRecord(pugi::xml_node item, const TaskRecord &record)
     writeText(fields[DeleteTimeField], formatTime(record.DeleteTime));
 }
 
-// Karvel's own form of a task file, the form it writes: an XML declaration or nothing, the
-// root's start tag without attributes, then nothing but items up to the root's end tag, each
-// item a TODOItem holding the ten fields once each (in any order) and nothing else, each field
-// one text as the writer escapes it (only &amp; &lt; &gt; and &#13;, no CR, no other control
-// character) or empty in two tags. The general reader makes every such item the same record
-// and writes it back as the same bytes; so such a document is read without a tree, and its
-// items' bytes are the file's own.
+// Karvel's own form of a task file, the form it writes: an XML declaration without an encoding
+// (or none), the root's start tag without attributes, then nothing but items up to the root's
+// end tag, each item a TODOItem holding the ten fields once each (in any order) and nothing
+// else, each field one text as the writer escapes it (only &amp; &lt; &gt; and &#13;, no CR,
+// no other control character, UTF-8 of characters XML allows) or empty in two tags. Such
+// items are well-formed by their form, so only what is around them needs the check; and the
+// general reader makes every such item the same record and writes it back as the same bytes.
+// So such a document is read without a tree, and its items' bytes are the file's own.
 
 bool isOwnFormNameChar(char c)
 {
@@ -241,10 +242,14 @@ bool isOwnFormNameChar(char c)
            c == '-' || c == '.';
 }
 
+constexpr QByteArrayView FieldViews[FieldCount] = {
+    "SID",        "PID",   "Priority",  "Title",    "Content",
+    "CreateTime", "Alarm", "AlarmTime", "DoneTime", "DeleteTime"};
+
 int fieldNamed(QByteArrayView name)
 {
     for (int field = 0; field < FieldCount; ++field)
-        if (name == FieldNames[field])
+        if (name == FieldViews[field])
             return field;
     return -1;
 }
@@ -271,20 +276,77 @@ qsizetype ownFormReference(const char *p, const char *end, char *character = nul
     return 0;
 }
 
-bool isOwnFormText(const char *p, const char *end)
+// How a byte of an own-form text is taken: as it is, as the start of a reference, as the lead
+// byte of a UTF-8 sequence, or not at all.
+enum class TextByte : unsigned char { Plain, Ampersand, Lead, Refused };
+
+constexpr std::array<TextByte, 256> textBytes = [] {
+    std::array<TextByte, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[size_t(c)] = TextByte::Refused;
+    table[size_t('\t')] = table[size_t('\n')] = TextByte::Plain;
+    table[size_t('&')] = TextByte::Ampersand;
+    table[size_t('<')] = table[size_t('>')] = TextByte::Refused;
+    for (int c = 0x80; c < 0x100; ++c)
+        table[size_t(c)] = TextByte::Lead;
+    return table;
+}();
+
+// The length of the UTF-8 sequence of a character XML allows at `p`, or 0: no overlong form, no
+// surrogate, nothing past U+10FFFF, neither U+FFFE nor U+FFFF.
+qsizetype xmlCharacterLength(const unsigned char *p, const unsigned char *end)
 {
+    const auto continues = [&](qsizetype at, unsigned char low = 0x80, unsigned char high = 0xBF) {
+        return end - p > at && p[at] >= low && p[at] <= high;
+    };
+    const unsigned char c = p[0];
+    if (c >= 0xC2 && c <= 0xDF)
+        return continues(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const bool second = c == 0xE0   ? continues(1, 0xA0)
+                            : c == 0xED ? continues(1, 0x80, 0x9F)
+                                        : continues(1);
+        if (!second || !continues(2))
+            return 0;
+        if (c == 0xEF && p[1] == 0xBF && p[2] >= 0xBE)
+            return 0;
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const bool second = c == 0xF0   ? continues(1, 0x90)
+                            : c == 0xF4 ? continues(1, 0x80, 0x8F)
+                                        : continues(1);
+        return second && continues(2) && continues(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+bool isOwnFormText(const char *text, const char *textEnd)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    const auto *end = reinterpret_cast<const unsigned char *>(textEnd);
     while (p < end) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c == '&') {
-            const qsizetype length = ownFormReference(p, end);
+        switch (textBytes[*p]) {
+        case TextByte::Plain:
+            ++p;
+            break;
+        case TextByte::Ampersand: {
+            const qsizetype length = ownFormReference(reinterpret_cast<const char *>(p), textEnd);
             if (length == 0)
                 return false;
             p += length;
-            continue;
+            break;
         }
-        if (c == '>' || (c < 0x20 && c != '\t' && c != '\n'))
+        case TextByte::Lead: {
+            const qsizetype length = xmlCharacterLength(p, end);
+            if (length == 0)
+                return false;
+            p += length;
+            break;
+        }
+        case TextByte::Refused:
             return false;
-        ++p;
+        }
     }
     return true;
 }
@@ -343,9 +405,10 @@ std::optional<OwnFormDocument> findOwnForm(const QByteArray &text)
     const char *end = begin + text.size();
     const char *p = begin;
     if (text.startsWith("<?xml")) {
-        // Nothing in a declaration (or a processing instruction) ends it early.
+        // Nothing in a declaration (or a processing instruction) ends it early. Without an
+        // encoding named the document is UTF-8, as the items are read.
         const qsizetype close = text.indexOf("?>");
-        if (close < 0)
+        if (close < 0 || QByteArrayView(begin, close).contains("encoding"))
             return std::nullopt;
         p = begin + close + 2;
     }
@@ -600,31 +663,34 @@ struct TaskFile::Impl {
 
 void TaskFile::Impl::load(QByteArray data)
 {
+    separator = UserDecimalSeparator();
+    // In the own form only what is around the items needs the check, and goes through the
+    // tree; the items keep the file's bytes.
+    if (const std::optional<OwnFormDocument> own = findOwnForm(data)) {
+        QByteArray around = data.left(own->contentBegin) + data.sliced(own->contentEnd);
+        const CheckedXml checked = CheckXml(around);
+        if (checked.error.isEmpty() && checked.text == around) {
+            loadTree(std::move(around));
+            QList<QByteArray> withItems;
+            withItems.reserve(qsizetype(own->items.size()) + 2);
+            withItems.append(parts.first());
+            for (const auto &[begin, end] : own->items)
+                withItems.append(QByteArray::fromRawData(data.constData() + begin, end - begin));
+            withItems.append(parts.last());
+            parts = std::move(withItems);
+            items.assign(own->items.size(), State{});
+            ownText = std::move(data);
+            return;
+        }
+    }
     // pugixml accepts much that is not XML; the check refuses it first, and leaves pugixml a
     // document that refers to no entity it does not know.
     CheckedXml checked = CheckXml(data);
     if (!checked.error.isEmpty())
         throw parseFailure(checked.error, checked.errorLine, checked.errorSourceLine);
     data = QByteArray();
-    separator = UserDecimalSeparator();
-    QByteArray text = std::move(checked.text);
-    const std::optional<OwnFormDocument> own = findOwnForm(text);
-    if (!own) {
-        loadTree(std::move(text));
-        ownText = QByteArray();
-        return;
-    }
-    // Only what is around the items goes through the tree; the items keep the file's bytes.
-    loadTree(text.left(own->contentBegin) + text.sliced(own->contentEnd));
-    QList<QByteArray> withItems;
-    withItems.reserve(qsizetype(own->items.size()) + 2);
-    withItems.append(parts.first());
-    for (const auto &[begin, end] : own->items)
-        withItems.append(QByteArray::fromRawData(text.constData() + begin, end - begin));
-    withItems.append(parts.last());
-    parts = std::move(withItems);
-    items.assign(own->items.size(), State{});
-    ownText = std::move(text);
+    loadTree(std::move(checked.text));
+    ownText = QByteArray();
 }
 
 void TaskFile::Impl::loadTree(QByteArray text)

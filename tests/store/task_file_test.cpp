@@ -52,6 +52,8 @@ private Q_SLOTS:
     void missingFolder_isMadeOnSave_fileInItsPlaceFails();
     void savedBytes_areTheWholeDocumentWritten_data();
     void savedBytes_areTheWholeDocumentWritten();
+    void ownFormLookalikes_readAsTheCheckAndTheTreeSay_data();
+    void ownFormLookalikes_readAsTheCheckAndTheTreeSay();
     void failedRead_thenSaveAndLookUp_keepsWhatReadingAdded();
     void changesDuringABackgroundSave_endInOneFileHoldingAll();
     void batch_savesOnceAtItsEnd();
@@ -873,6 +875,79 @@ void TaskFileTest::savedBytes_areTheWholeDocumentWritten()
 
 // Reading gives a field without text an empty one, which is written as two tags; an item
 // kept as bytes and read back for its SID alone keeps it.
+// Documents shaped as Karvel writes them, whose items are read without the whole document being
+// checked or parsed: each opens exactly when the check passes the whole document (with its
+// reason when not), and reads as through the tree (a comment before the root sends it there).
+void TaskFileTest::ownFormLookalikes_readAsTheCheckAndTheTreeSay_data()
+{
+    QTest::addColumn<QByteArray>("title");
+    QTest::addColumn<QByteArray>("declaration");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray plain = "<?xml version=\"1.0\"?>";
+    QTest::newRow("own form") << QByteArray("a &amp; b") << plain << QByteArray();
+    QTest::newRow("every width of UTF-8")
+        << QByteArray("\x7F \xC2\x80 \xDF\xBF \xE0\xA0\x80 \xED\x9F\xBF \xEE\x80\x80 "
+                      "\xEF\xBF\xBD \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF")
+        << plain << QByteArray();
+    QTest::newRow("lone continuation byte") << QByteArray("a\x80") << plain << QByteArray();
+    QTest::newRow("overlong") << QByteArray("\xC0\xAF") << plain << QByteArray();
+    QTest::newRow("overlong of three") << QByteArray("\xE0\x9F\xBF") << plain << QByteArray();
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << plain << QByteArray();
+    QTest::newRow("U+FFFE") << QByteArray("\xEF\xBF\xBE") << plain << QByteArray();
+    QTest::newRow("U+FFFF") << QByteArray("\xEF\xBF\xBF") << plain << QByteArray();
+    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << plain << QByteArray();
+    QTest::newRow("cut short") << QByteArray("\xE2\x82") << plain << QByteArray();
+    QTest::newRow("Latin-1 declared")
+        << QByteArray("caf\xE9") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")
+        << QByteArray();
+    QTest::newRow("US-ASCII declared, UTF-8 in the text")
+        << QByteArray("caf\xC3\xA9") << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>")
+        << QByteArray();
+    QTest::newRow("declaration of version 2")
+        << QByteArray("t") << QByteArray("<?xml version=\"2.0\"?>") << QByteArray();
+    QTest::newRow("no declaration") << QByteArray("t") << QByteArray() << QByteArray();
+    QTest::newRow("comment and blank after the root")
+        << QByteArray("t") << plain << QByteArray("\n<!-- kept -->\n");
+    QTest::newRow("text after the root") << QByteArray("t") << plain << QByteArray("junk");
+    QTest::newRow("second root") << QByteArray("t") << plain << QByteArray("<Todo></Todo>");
+    QTest::newRow("end tag in an attribute-free comment")
+        << QByteArray("t") << plain << QByteArray("<!-- </Todo> -- -->");
+}
+
+void TaskFileTest::ownFormLookalikes_readAsTheCheckAndTheTreeSay()
+{
+    QFETCH(QByteArray, title);
+    QFETCH(QByteArray, declaration);
+    QFETCH(QByteArray, after);
+    const QByteArray item = "<TODOItem><SID>1</SID><PID>0</PID><Priority>0</Priority>"
+                            "<CreateTime>45351.5</CreateTime><Title>" +
+                            title +
+                            "</Title><Content></Content><Alarm>FALSE</Alarm>"
+                            "<AlarmTime>0</AlarmTime><DoneTime>0</DoneTime>"
+                            "<DeleteTime>0</DeleteTime></TODOItem>";
+    const QByteArray content = declaration + "<Todo>" + item + item + "</Todo>" + after;
+    const CheckedXml checked = CheckXml(content);
+    writeFixture(content);
+    TaskFile file;
+    if (!checked.error.isEmpty()) {
+        try {
+            file.OpenTaskFile(m_path);
+            QFAIL("opened a document the check refuses");
+        } catch (const Failure &failure) {
+            QVERIFY2(failure.message().startsWith(checked.error), qPrintable(failure.message()));
+        }
+        return;
+    }
+    file.OpenTaskFile(m_path);
+    writeFixture(declaration + "<!-- through the tree --><Todo>" + item + item + "</Todo>" + after);
+    TaskFile tree;
+    tree.OpenTaskFile(m_path);
+    QCOMPARE(file.ItemCount(), 2);
+    QCOMPARE(tree.ItemCount(), 2);
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(file.ReadItem(i), tree.ReadItem(i));
+}
+
 void TaskFileTest::failedRead_thenSaveAndLookUp_keepsWhatReadingAdded()
 {
     const QByteArray content =
