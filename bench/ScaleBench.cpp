@@ -32,8 +32,11 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
@@ -158,9 +161,10 @@ void StartToFilledWindow(benchmark::State &state)
     const QString file = folderOf(n, "start") + QStringLiteral("/default.xml");
     std::vector<double> karvel, karvelCpu, window, windowCpu, text, list, listCpu, rss, peak,
         parsed;
-    // The five programs run in turn, each round starting one further on: a program's time
-    // depends on the one before it here (a start just after a large process has ended is
-    // slower), so no program may always follow the same one.
+    // The five programs run in a new order each round, shuffled from a fixed seed: a program's
+    // time depends on the one before it here (a start just after a large process, or just after
+    // another start of itself, is slower), so each must follow every other about as often. (A
+    // rotation of one order would not do: each program would always follow the same one.)
     const std::pair<QString, QStringList> programs[] = {
         {QStringLiteral(FLOOR_WINDOW), {}},
         {QStringLiteral(FLOOR_WINDOW), {u"text"_qs}},
@@ -169,14 +173,14 @@ void StartToFilledWindow(benchmark::State &state)
         {probe, {}},
     };
     constexpr size_t Programs = std::size(programs);
-    size_t round = 0;
+    std::array<size_t, Programs> order;
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::mt19937 shuffler(20261217);
     for (auto _ : state) {
         ProcessRun runs[Programs];
-        for (size_t i = 0; i < Programs; ++i) {
-            const size_t which = (round + i) % Programs;
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (const size_t which : order)
             runs[which] = runProbe(programs[which].first, programs[which].second);
-        }
-        ++round;
         const ProcessRun &empty = runs[0], &oneLine = runs[1], &plain = runs[2], &parse = runs[3],
                          &ours = runs[4];
         state.SetIterationTime(ours.wallMs / 1e3);
