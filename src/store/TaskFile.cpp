@@ -248,10 +248,26 @@ constexpr QByteArrayView FieldViews[FieldCount] = {
 
 int fieldNamed(QByteArrayView name)
 {
-    for (int field = 0; field < FieldCount; ++field)
-        if (name == FieldViews[field])
-            return field;
-    return -1;
+    // By length first: at most two fields share one.
+    const auto either = [name](Field a, Field b) {
+        return name == FieldViews[a] ? int(a) : name == FieldViews[b] ? int(b) : -1;
+    };
+    switch (name.size()) {
+    case 3:
+        return either(SidField, PidField);
+    case 5:
+        return either(TitleField, AlarmField);
+    case 7:
+        return either(ContentField, ContentField);
+    case 8:
+        return either(PriorityField, DoneTimeField);
+    case 9:
+        return either(AlarmTimeField, AlarmTimeField);
+    case 10:
+        return either(CreateTimeField, DeleteTimeField);
+    default:
+        return -1;
+    }
 }
 
 // The references the writer makes, and what they stand for.
@@ -326,6 +342,10 @@ bool isOwnFormText(const char *text, const char *textEnd)
     const auto *p = reinterpret_cast<const unsigned char *>(text);
     const auto *end = reinterpret_cast<const unsigned char *>(textEnd);
     while (p < end) {
+        while (p < end && textBytes[*p] == TextByte::Plain)
+            ++p;
+        if (p == end)
+            break;
         switch (textBytes[*p]) {
         case TextByte::Plain:
             ++p;
@@ -354,8 +374,13 @@ bool isOwnFormText(const char *text, const char *textEnd)
 // Each field's text as the file holds it, escaped.
 using OwnFormFields = std::array<QByteArrayView, FieldCount>;
 
+// Whether a scan looks at the texts' characters, or takes them as found in an item it has
+// scanned before.
+enum class Texts { Check, Trust };
+
 // The end of the item in the own form that starts at `p`, or nullptr when none does.
-const char *scanOwnFormItem(const char *p, const char *end, OwnFormFields *fields)
+const char *scanOwnFormItem(const char *p, const char *end, OwnFormFields *fields,
+                            Texts texts = Texts::Check)
 {
     constexpr QByteArrayView open("<TODOItem>");
     constexpr QByteArrayView close("</TODOItem>");
@@ -376,7 +401,7 @@ const char *scanOwnFormItem(const char *p, const char *end, OwnFormFields *field
         seen |= 1u << field;
         const char *text = ++p;
         const auto *lt = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
-        if (!lt || !isOwnFormText(text, lt))
+        if (!lt || (texts == Texts::Check && !isOwnFormText(text, lt)))
             return nullptr;
         // The end tag, without white space in it.
         p = lt;
@@ -457,10 +482,10 @@ QByteArray unescapedOwnForm(QByteArrayView text)
 // The record of an item in the own form, as the general reader makes it; false when the item
 // is not in the own form or a field does not convert as it stands (the general reader then
 // decides, and words its failure).
-bool readOwnFormRecord(QByteArrayView item, QChar separator, TaskRecord *record)
+bool readOwnFormRecord(QByteArrayView item, Texts texts, QChar separator, TaskRecord *record)
 {
     OwnFormFields fields;
-    if (scanOwnFormItem(item.data(), item.data() + item.size(), &fields) !=
+    if (scanOwnFormItem(item.data(), item.data() + item.size(), &fields, texts) !=
         item.data() + item.size())
         return false;
     std::array<QByteArray, FieldCount> unescaped;
@@ -541,6 +566,8 @@ struct TaskFile::Impl {
         pugi::xml_node_struct *parsed = nullptr;
         qint32 sid = 0;
         bool sidKnown = false;
+        // The item's bytes are still the file's, found in the own form when it was read.
+        bool asRead = false;
     };
 
     QString path;
@@ -628,8 +655,10 @@ struct TaskFile::Impl {
         const pugi::xml_node node = readBack(bytes(position));
         const auto remake = [&] {
             QByteArray made = written(node, writing);
-            if (made != bytes(position))
+            if (made != bytes(position)) {
                 bytes(position) = made;
+                state.asRead = false;
+            }
         };
         try {
             auto result = f(node);
@@ -678,7 +707,7 @@ void TaskFile::Impl::load(QByteArray data)
                 withItems.append(QByteArray::fromRawData(data.constData() + begin, end - begin));
             withItems.append(parts.last());
             parts = std::move(withItems);
-            items.assign(own->items.size(), State{});
+            items.assign(own->items.size(), State{nullptr, 0, false, true});
             ownText = std::move(data);
             return;
         }
@@ -808,7 +837,8 @@ TaskRecord TaskFile::ReadItem(int position)
     d->checkPosition(position);
     Impl::State &state = d->items[size_t(position)];
     TaskRecord record;
-    if (state.parsed || !readOwnFormRecord(d->bytes(position), d->separator, &record))
+    const Texts texts = state.asRead ? Texts::Trust : Texts::Check;
+    if (state.parsed || !readOwnFormRecord(d->bytes(position), texts, d->separator, &record))
         record = d->onTree(position, &readRecord);
     state.sid = record.SID;
     state.sidKnown = true;
