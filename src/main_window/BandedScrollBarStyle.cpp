@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStyleOption>
 
+#include <cmath>
+
 BandedScrollBarStyle::BandedScrollBarStyle(QObject *parent)
     : QProxyStyle(QApplication::style()->name())
 {
@@ -16,7 +18,10 @@ void BandedScrollBarStyle::drawComplexControl(ComplexControl control,
                                               const QWidget *widget) const
 {
     // Only where a unit is a pixel: elsewhere a band's edge may fall inside a pixel.
-    const bool pixels = painter->deviceTransform().type() <= QTransform::TxTranslate;
+    const QTransform device = painter->deviceTransform();
+    const bool pixels = device.type() <= QTransform::TxTranslate &&
+                        device.dx() == std::round(device.dx()) &&
+                        device.dy() == std::round(device.dy());
     if (control != CC_ScrollBar || option->rect.height() <= Band || !pixels) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
@@ -35,6 +40,10 @@ void BandedScrollBarStyle::drawComplexControl(ComplexControl control,
             bandPainter.setFont(painter->font());
             bandPainter.setPen(painter->pen());
             bandPainter.setBrush(painter->brush());
+            bandPainter.setBackground(painter->background());
+            bandPainter.setBackgroundMode(painter->backgroundMode());
+            bandPainter.setLayoutDirection(painter->layoutDirection());
+            bandPainter.setBrushOrigin(painter->brushOrigin());
             bandPainter.translate(-band.topLeft());
             QProxyStyle::drawComplexControl(control, option, &bandPainter, widget);
         }

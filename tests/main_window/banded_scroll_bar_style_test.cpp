@@ -2,8 +2,11 @@
 // started for the drawing where a unit is a pixel.
 #include "main_window/BandedScrollBarStyle.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -46,21 +49,34 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("value");
         QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<bool>("enabled");
         // The tallest first: the first fill of many lines is the one that would start threads.
-        QTest::newRow("tall, at the end") << Qt::Vertical << QSize(14, 1000) << 1000 << 1.0;
-        QTest::newRow("list height, at the top") << Qt::Vertical << QSize(14, 300) << 0 << 1.0;
-        QTest::newRow("list height, midway") << Qt::Vertical << QSize(14, 300) << 500 << 1.0;
+        QTest::newRow("tall, at the end")
+            << Qt::Vertical << QSize(14, 1000) << 1000 << 1.0 << u"fusion"_qs << true;
+        QTest::newRow("list height, at the top")
+            << Qt::Vertical << QSize(14, 300) << 0 << 1.0 << u"fusion"_qs << true;
+        QTest::newRow("list height, midway")
+            << Qt::Vertical << QSize(14, 300) << 500 << 1.0 << u"fusion"_qs << true;
         QTest::newRow("one band") << Qt::Vertical << QSize(14, BandedScrollBarStyle::Band) << 0
-                                  << 1.0;
+                                  << 1.0 << u"fusion"_qs << true;
         QTest::newRow("one band and a line")
-            << Qt::Vertical << QSize(14, BandedScrollBarStyle::Band + 1) << 300 << 1.0;
+            << Qt::Vertical << QSize(14, BandedScrollBarStyle::Band + 1) << 300 << 1.0
+            << u"fusion"_qs << true;
         QTest::newRow("two bands and a line")
-            << Qt::Vertical << QSize(14, 2 * BandedScrollBarStyle::Band + 1) << 999 << 1.0;
+            << Qt::Vertical << QSize(14, 2 * BandedScrollBarStyle::Band + 1) << 999 << 1.0
+            << u"fusion"_qs << true;
         QTest::newRow("list height, twice the pixels")
-            << Qt::Vertical << QSize(14, 300) << 500 << 2.0;
+            << Qt::Vertical << QSize(14, 300) << 500 << 2.0 << u"fusion"_qs << true;
         QTest::newRow("list height, one and a half the pixels")
-            << Qt::Vertical << QSize(14, 300) << 700 << 1.5;
-        QTest::newRow("horizontal") << Qt::Horizontal << QSize(300, 14) << 400 << 1.0;
+            << Qt::Vertical << QSize(14, 300) << 700 << 1.5 << u"fusion"_qs << true;
+        QTest::newRow("horizontal")
+            << Qt::Horizontal << QSize(300, 14) << 400 << 1.0 << u"fusion"_qs << true;
+        // The Windows style fills a disabled bar with a pattern on the painter's background.
+        QTest::newRow("disabled, Windows style")
+            << Qt::Vertical << QSize(14, 300) << 500 << 1.0 << u"windows"_qs << false;
+        QTest::newRow("enabled, Windows style")
+            << Qt::Vertical << QSize(14, 300) << 200 << 1.0 << u"windows"_qs << true;
     }
     void drawsAsTheStyle()
     {
@@ -68,11 +84,17 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(int, value);
         QFETCH(qreal, ratio);
+        QFETCH(QString, style);
+        QFETCH(bool, enabled);
+        QApplication::setStyle(style);
+        const auto restore = qScopeGuard([] { QApplication::setStyle(u"fusion"_qs); });
         QScrollBar banded;
         banded.setStyle(new BandedScrollBarStyle(&banded));
         setUp(banded, orientation, size, value);
         QScrollBar plain;
         setUp(plain, orientation, size, value);
+        banded.setEnabled(enabled);
+        plain.setEnabled(enabled);
 
         const int threads = threadCount();
         const QImage drawn = drawing(banded, ratio);
@@ -80,6 +102,25 @@ private Q_SLOTS:
         if (ratio == 1.0)
             QCOMPARE(threadCount(), threads);
         QCOMPARE(drawn, drawing(plain, ratio));
+    }
+    // Through a painter moved by half a pixel a band's edge would fall inside a pixel: the bar
+    // is drawn whole.
+    void halfPixelOffset_drawsAsTheStyle()
+    {
+        QScrollBar banded;
+        banded.setStyle(new BandedScrollBarStyle(&banded));
+        setUp(banded, Qt::Vertical, QSize(14, 300), 500);
+        QScrollBar plain;
+        setUp(plain, Qt::Vertical, QSize(14, 300), 500);
+        const auto drawn = [](QScrollBar &bar) {
+            QImage image(16, 302, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.translate(0.5, 0.5);
+            bar.render(&painter);
+            return image;
+        };
+        QCOMPARE(drawn(banded), drawn(plain));
     }
 };
 
