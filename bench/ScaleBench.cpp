@@ -161,10 +161,10 @@ void StartToFilledWindow(benchmark::State &state)
     const QString file = folderOf(n, "start") + QStringLiteral("/default.xml");
     std::vector<double> karvel, karvelCpu, window, windowCpu, text, list, listCpu, rss, peak,
         parsed;
-    // The five programs run in a new order each round, shuffled from a fixed seed: a program's
-    // time depends on the one before it here (a start just after a large process, or just after
-    // another start of itself, is slower), so each must follow every other about as often. (A
-    // rotation of one order would not do: each program would always follow the same one.)
+    // A program's time here depends on the one run just before it (a start right after a large
+    // process, or right after another start of itself, is markedly slower), so every timed
+    // start follows the same small program, an untimed empty window; the five run in a new
+    // order each round, shuffled from a fixed seed.
     const std::pair<QString, QStringList> programs[] = {
         {QStringLiteral(FLOOR_WINDOW), {}},
         {QStringLiteral(FLOOR_WINDOW), {u"text"_qs}},
@@ -179,8 +179,10 @@ void StartToFilledWindow(benchmark::State &state)
     for (auto _ : state) {
         ProcessRun runs[Programs];
         std::shuffle(order.begin(), order.end(), shuffler);
-        for (const size_t which : order)
+        for (const size_t which : order) {
+            runProbe(QStringLiteral(FLOOR_WINDOW), {});
             runs[which] = runProbe(programs[which].first, programs[which].second);
+        }
         const ProcessRun &empty = runs[0], &oneLine = runs[1], &plain = runs[2], &parse = runs[3],
                          &ours = runs[4];
         state.SetIterationTime(ours.wallMs / 1e3);
