@@ -14,7 +14,8 @@ class BackgroundFileWriter;
 //
 // The document is kept as the bytes each item is written as (see store/XmlWrite.h), made when
 // it is first read and again when it changes. A file in Karvel's own form (what it writes) is
-// read without a tree: its items' bytes are the file's own, each read straight from them. A save joins them, so a change costs the making
+// read without a tree: its items' bytes are the file's own, each read straight from them (so,
+// saved before it is read, an empty field stays in the two tags the file had). A save joins them, so a change costs the making
 // of one item's bytes, not the writing of the whole document; the file's bytes are those the
 // whole document would be written as.
 class TaskFile {
