@@ -79,26 +79,30 @@ enum Field : int {
     FieldCount
 };
 
-const char *const FieldNames[FieldCount] = {"SID",      "PID",        "Priority", "Title",
-                                            "Content",  "CreateTime", "Alarm",    "AlarmTime",
-                                            "DoneTime", "DeleteTime"};
+// The field names, each a literal: its data ends in a null byte.
+constexpr QByteArrayView FieldNames[FieldCount] = {
+    "SID",        "PID",   "Priority",  "Title",    "Content",
+    "CreateTime", "Alarm", "AlarmTime", "DoneTime", "DeleteTime"};
 
-int fieldNamed(const char *name)
+int fieldNamed(QByteArrayView name)
 {
-    const auto is = [name](Field field) { return std::strcmp(name, FieldNames[field]) == 0; };
-    switch (name[0]) {
-    case 'S':
-        return is(SidField) ? SidField : -1;
-    case 'P':
-        return is(PidField) ? PidField : is(PriorityField) ? PriorityField : -1;
-    case 'T':
-        return is(TitleField) ? TitleField : -1;
-    case 'C':
-        return is(ContentField) ? ContentField : is(CreateTimeField) ? CreateTimeField : -1;
-    case 'A':
-        return is(AlarmField) ? AlarmField : is(AlarmTimeField) ? AlarmTimeField : -1;
-    case 'D':
-        return is(DoneTimeField) ? DoneTimeField : is(DeleteTimeField) ? DeleteTimeField : -1;
+    // By length first: at most two fields share one.
+    const auto either = [name](Field a, Field b) {
+        return name == FieldNames[a] ? int(a) : name == FieldNames[b] ? int(b) : -1;
+    };
+    switch (name.size()) {
+    case 3:
+        return either(SidField, PidField);
+    case 5:
+        return either(TitleField, AlarmField);
+    case 7:
+        return either(ContentField, ContentField);
+    case 8:
+        return either(PriorityField, DoneTimeField);
+    case 9:
+        return either(AlarmTimeField, AlarmTimeField);
+    case 10:
+        return either(CreateTimeField, DeleteTimeField);
     default:
         return -1;
     }
@@ -117,7 +121,7 @@ public:
              child = child.next_sibling()) {
             if (child.type() != pugi::node_element)
                 continue;
-            const int field = fieldNamed(child.name());
+            const int field = fieldNamed(QByteArrayView(child.name()));
             if (field >= 0 && !m_elements[field]) {
                 m_elements[field] = child;
                 --missing;
@@ -129,7 +133,7 @@ public:
     pugi::xml_node operator[](Field field)
     {
         if (!m_elements[field])
-            m_elements[field] = m_item.append_child(FieldNames[field]);
+            m_elements[field] = m_item.append_child(FieldNames[field].data());
         return m_elements[field];
     }
 
@@ -240,34 +244,6 @@ bool isOwnFormNameChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '-' || c == '.';
-}
-
-constexpr QByteArrayView FieldViews[FieldCount] = {
-    "SID",        "PID",   "Priority",  "Title",    "Content",
-    "CreateTime", "Alarm", "AlarmTime", "DoneTime", "DeleteTime"};
-
-int fieldNamed(QByteArrayView name)
-{
-    // By length first: at most two fields share one.
-    const auto either = [name](Field a, Field b) {
-        return name == FieldViews[a] ? int(a) : name == FieldViews[b] ? int(b) : -1;
-    };
-    switch (name.size()) {
-    case 3:
-        return either(SidField, PidField);
-    case 5:
-        return either(TitleField, AlarmField);
-    case 7:
-        return either(ContentField, ContentField);
-    case 8:
-        return either(PriorityField, DoneTimeField);
-    case 9:
-        return either(AlarmTimeField, AlarmTimeField);
-    case 10:
-        return either(CreateTimeField, DeleteTimeField);
-    default:
-        return -1;
-    }
 }
 
 // The references the writer makes, and what they stand for.
