@@ -161,6 +161,9 @@ void StartToFilledWindow(benchmark::State &state)
     const QString file = folderOf(n, "start") + QStringLiteral("/default.xml");
     std::vector<double> karvel, karvelCpu, window, windowCpu, text, list, listCpu, rss, peak,
         parsed;
+    // Each ratio is the median of the rounds' own ratios: a round's five starts run within a
+    // second of each other, while the machine's pace drifts over minutes.
+    std::vector<double> toWindow, toWindowCpu, toText, toList, toListCpu;
     // A program's time here depends on the one run just before it (a start right after a large
     // process, or right after another start of itself, is markedly slower), so every timed
     // start follows the same small program, an untimed empty window; the five run in a new
@@ -186,6 +189,11 @@ void StartToFilledWindow(benchmark::State &state)
         const ProcessRun &empty = runs[0], &oneLine = runs[1], &plain = runs[2], &parse = runs[3],
                          &ours = runs[4];
         state.SetIterationTime(ours.wallMs / 1e3);
+        toWindow.push_back(ours.wallMs / empty.wallMs);
+        toWindowCpu.push_back(ours.cpuMs / empty.cpuMs);
+        toText.push_back(ours.wallMs / oneLine.wallMs);
+        toList.push_back(ours.wallMs / plain.wallMs);
+        toListCpu.push_back(ours.cpuMs / plain.cpuMs);
         karvel.push_back(ours.wallMs);
         karvelCpu.push_back(ours.cpuMs);
         window.push_back(empty.wallMs);
@@ -201,12 +209,12 @@ void StartToFilledWindow(benchmark::State &state)
     state.counters["karvel_ms"] = ms;
     state.counters["window_ms"] = median(window);
     state.counters["list_ms"] = median(list);
-    state.counters["x_window"] = ms / median(window);
-    state.counters["x_window_cpu"] = median(karvelCpu) / median(windowCpu);
+    state.counters["x_window"] = median(toWindow);
+    state.counters["x_window_cpu"] = median(toWindowCpu);
     state.counters["text_ms"] = median(text);
-    state.counters["x_text"] = ms / median(text);
-    state.counters["x_list"] = ms / median(list);
-    state.counters["x_list_cpu"] = median(karvelCpu) / median(listCpu);
+    state.counters["x_text"] = median(toText);
+    state.counters["x_list"] = median(toList);
+    state.counters["x_list_cpu"] = median(toListCpu);
     state.counters["rss_MiB"] = median(rss);
     state.counters["peak_MiB"] = median(peak);
     state.counters["parse_MiB"] = median(parsed);
@@ -216,19 +224,18 @@ void StartToFilledWindow(benchmark::State &state)
                         "%5x a window with one line of text, %6 ms), %7x list floor %8 ms (CPU "
                         "%9x; target 1.3x at 100k); memory %10 MiB = %11x parse floor %12 MiB "
                         "(target 1.2x at 100k), peak %13 MiB")
-             .arg(fixed(ms), fixed(ms / median(window), 2), fixed(median(window)),
-                  fixed(median(karvelCpu) / median(windowCpu), 2), fixed(ms / median(text), 2),
-                  fixed(median(text)), fixed(ms / median(list), 2), fixed(median(list)),
-                  fixed(median(karvelCpu) / median(listCpu), 2), fixed(median(rss)),
-                  fixed(median(rss) / median(parsed), 2))
+             .arg(fixed(ms), fixed(median(toWindow), 2), fixed(median(window)),
+                  fixed(median(toWindowCpu), 2), fixed(median(toText), 2), fixed(median(text)),
+                  fixed(median(toList), 2), fixed(median(list)), fixed(median(toListCpu), 2),
+                  fixed(median(rss)), fixed(median(rss) / median(parsed), 2))
              .arg(fixed(median(parsed)), fixed(median(peak))))
             .toStdString());
 }
 // A start of some 40 to 80 ms swings by a fifth from run to run on this machine: the small
-// size takes more rounds for its medians, a multiple of the five programs.
+// size takes more rounds for its medians.
 BENCHMARK(StartToFilledWindow)
     ->Arg(1000)
-    ->Iterations(25)
+    ->Iterations(60)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(StartToFilledWindow)
