@@ -13,7 +13,11 @@ struct Loader {
     std::mutex lock;
     std::thread thread;
     bool started = false;
-    ~Loader() { FontConfigWarmUp::finish(); }
+    ~Loader()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
 };
 
 Loader &loader()
