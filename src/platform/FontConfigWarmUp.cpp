@@ -1,28 +1,24 @@
 #include "platform/FontConfigWarmUp.h"
 
+#include "platform/StartWorker.h"
+
 #include <fontconfig/fontconfig.h>
 
+#include <future>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 namespace {
 
-// Joined at the process's end if nobody waited for it: a thread still joinable then would
-// end the process.
-struct Loader {
+struct Loading {
     std::mutex lock;
-    std::thread thread;
     bool started = false;
-    ~Loader()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
+    std::shared_future<void> done;
 };
 
-Loader &loader()
+Loading &loading()
 {
-    static Loader instance;
+    static Loading instance;
     return instance;
 }
 
@@ -30,18 +26,27 @@ Loader &loader()
 
 void FontConfigWarmUp::start()
 {
-    Loader &l = loader();
+    Loading &l = loading();
     const std::lock_guard guard(l.lock);
-    if (l.started || std::thread::hardware_concurrency() < 2)
+    if (l.started)
         return;
     l.started = true;
-    l.thread = std::thread([] { FcInit(); });
+    auto loaded = std::make_shared<std::promise<void>>();
+    std::shared_future<void> done = loaded->get_future().share();
+    if (StartWorker::post([loaded] {
+            FcInit();
+            loaded->set_value();
+        }))
+        l.done = std::move(done);
 }
 
 void FontConfigWarmUp::finish()
 {
-    Loader &l = loader();
-    const std::lock_guard guard(l.lock);
-    if (l.thread.joinable())
-        l.thread.join();
+    std::shared_future<void> done;
+    {
+        const std::lock_guard guard(loading().lock);
+        done = loading().done;
+    }
+    if (done.valid())
+        done.wait();
 }

@@ -9,8 +9,8 @@
 // whichever thread gets there first, the configuration is the same.
 namespace FontConfigWarmUp {
 
-// Starts the loading, once per process; not on a single core, where it would only take
-// turns with the start.
+// Starts the loading on the start's worker (see StartWorker.h), once per process; not on a
+// single core, where it would only take turns with the start.
 void start();
 
 // Waits for the loading to end; returns at once when none was started or it has ended. Call
