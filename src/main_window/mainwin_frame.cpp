@@ -110,7 +110,10 @@ void TfrmMain::FormCreate()
     // Qt::Tool keeps the window off the task bar.
     AddTrayIcon();
     m_maxSid = 0;
-    m_taskFile.OpenTaskFile(DataPath());
+    if (m_services.readTaskFile)
+        m_taskFile.OpenTaskFile(m_services.readTaskFile(DataPath()));
+    else
+        m_taskFile.OpenTaskFile(DataPath());
     LoadAllTasks();
     LoadSettings();
 }

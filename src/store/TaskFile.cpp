@@ -176,10 +176,9 @@ double readTime(pugi::xml_node element, QChar separator)
     return value;
 }
 
-TaskRecord readRecord(pugi::xml_node item)
+TaskRecord readRecord(pugi::xml_node item, QChar separator)
 {
     Fields fields(item);
-    const QChar separator = UserDecimalSeparator();
     TaskRecord r;
     r.SID = readInt(fields[SidField]);
     r.PID = readInt(fields[PidField]);
@@ -550,8 +549,12 @@ struct TaskFile::Impl {
     // The text of a file in Karvel's own form, whose items' bytes are parts of it (see
     // findOwnForm); kept while any part may point into it.
     QByteArray ownText;
-    // The user's decimal separator when the file was read, for reading items in the own form.
+    // The user's decimal separator when the file was read, for reading its items.
     QChar separator;
+    // Records read ahead with the file (see TaskFile::Contents), by position, each returned by
+    // the first ReadItem of its item; dropped by any change to the items.
+    std::vector<std::optional<TaskRecord>> ahead;
+    size_t aheadLeft = 0;
     // The checked text, parsed in place: the parsed document's names and values point into
     // it, so it goes with the document.
     QByteArray buffer;
@@ -589,8 +592,16 @@ struct TaskFile::Impl {
 
     QByteArray &bytes(int position) { return parts[position + 1]; }
 
+    void read(const QString &file, QChar decimalSeparator);
     void load(QByteArray data);
     void loadTree(QByteArray text);
+    TaskRecord readItem(int position);
+
+    void dropAhead()
+    {
+        ahead = {};
+        aheadLeft = 0;
+    }
 
     // Takes the item's bytes from the parsed document: the bytes writing it gives.
     void take(int position)
@@ -666,9 +677,25 @@ struct TaskFile::Impl {
     }
 };
 
+void TaskFile::Impl::read(const QString &file, QChar decimalSeparator)
+{
+    path = file;
+    separator = decimalSeparator;
+    if (!QFileInfo::exists(file)) {
+        load(QByteArray(SeedDocument));
+        return;
+    }
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly))
+        throw parseFailure(input.errorString(), 0, QString());
+    QByteArray data = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        throw parseFailure(input.errorString(), 0, QString());
+    load(std::move(data));
+}
+
 void TaskFile::Impl::load(QByteArray data)
 {
-    separator = UserDecimalSeparator();
     // In the own form only what is around the items needs the check, and goes through the
     // tree; the items keep the file's bytes.
     if (const std::optional<OwnFormDocument> own = findOwnForm(data)) {
@@ -779,22 +806,70 @@ TaskFile::TaskFile(std::unique_ptr<BackgroundFileWriter> writer) : d(std::make_u
 
 TaskFile::~TaskFile() = default;
 
+TaskRecord TaskFile::Impl::readItem(int position)
+{
+    checkPosition(position);
+    State &state = items[size_t(position)];
+    TaskRecord record;
+    const Texts texts = state.asRead ? Texts::Trust : Texts::Check;
+    if (state.parsed || !readOwnFormRecord(bytes(position), texts, separator, &record))
+        record =
+            onTree(position, [this](pugi::xml_node item) { return readRecord(item, separator); });
+    state.sid = record.SID;
+    state.sidKnown = true;
+    if (state.parsed)
+        take(position);
+    return record;
+}
+
+TaskFile::Contents::Contents() = default;
+TaskFile::Contents::Contents(Contents &&) noexcept = default;
+TaskFile::Contents &TaskFile::Contents::operator=(Contents &&) noexcept = default;
+TaskFile::Contents::~Contents() = default;
+
+TaskFile::Contents TaskFile::ReadContents(const QString &path, QChar decimalSeparator)
+{
+    Contents contents;
+    contents.path = path;
+    auto impl = std::make_unique<Impl>();
+    try {
+        impl->read(path, decimalSeparator);
+    } catch (...) {
+        contents.failure = std::current_exception();
+        return contents;
+    }
+    // Read in order, up to the first that fails: ReadItem meets that one again, and fails
+    // there as it would have without reading ahead.
+    const size_t count = impl->items.size();
+    impl->ahead.reserve(count);
+    try {
+        for (size_t position = 0; position < count; ++position)
+            impl->ahead.emplace_back(impl->readItem(int(position)));
+    } catch (...) {
+    }
+    impl->aheadLeft = impl->ahead.size();
+    contents.impl = std::move(impl);
+    return contents;
+}
+
 void TaskFile::OpenTaskFile(const QString &path)
 {
     // A save in flight may still point into the document read before.
     WaitForSaves();
-    d->path = path;
-    if (!QFileInfo::exists(path)) {
-        d->load(QByteArray(SeedDocument));
-        return;
+    d->dropAhead();
+    d->read(path, UserDecimalSeparator());
+}
+
+void TaskFile::OpenTaskFile(Contents contents)
+{
+    // A save in flight may still point into the document read before.
+    WaitForSaves();
+    if (contents.failure) {
+        d->path = contents.path;
+        std::rethrow_exception(contents.failure);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw parseFailure(file.errorString(), 0, QString());
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw parseFailure(file.errorString(), 0, QString());
-    d->load(std::move(data));
+    contents.impl->writer = std::move(d->writer);
+    d = std::move(contents.impl);
 }
 
 int TaskFile::ItemCount() const
@@ -810,17 +885,14 @@ TaskFile::Item TaskFile::ItemAt(int position) const
 
 TaskRecord TaskFile::ReadItem(int position)
 {
-    d->checkPosition(position);
-    Impl::State &state = d->items[size_t(position)];
-    TaskRecord record;
-    const Texts texts = state.asRead ? Texts::Trust : Texts::Check;
-    if (state.parsed || !readOwnFormRecord(d->bytes(position), texts, d->separator, &record))
-        record = d->onTree(position, &readRecord);
-    state.sid = record.SID;
-    state.sidKnown = true;
-    if (state.parsed)
-        d->take(position);
-    return record;
+    if (position >= 0 && size_t(position) < d->ahead.size() && d->ahead[size_t(position)]) {
+        TaskRecord record = *std::move(d->ahead[size_t(position)]);
+        d->ahead[size_t(position)].reset();
+        if (--d->aheadLeft == 0)
+            d->dropAhead();
+        return record;
+    }
+    return d->readItem(position);
 }
 
 int TaskFile::FindItemIndex(qint32 sid)
@@ -845,6 +917,7 @@ int TaskFile::FindItemIndex(qint32 sid)
 
 void TaskFile::WriteItem(Item item, const TaskRecord &record)
 {
+    d->dropAhead();
     d->onTree(item.position, [&record](pugi::xml_node node) {
         writeRecord(node, record);
         return 0;
@@ -859,6 +932,7 @@ void TaskFile::WriteItem(Item item, const TaskRecord &record)
 
 TaskFile::Item TaskFile::AppendItem()
 {
+    d->dropAhead();
     d->parts.insert(d->parts.size() - 1, QByteArray::fromRawData(NewItem, sizeof NewItem - 1));
     d->items.push_back(Impl::State{});
     return Item{int(d->items.size()) - 1};
@@ -866,6 +940,7 @@ TaskFile::Item TaskFile::AppendItem()
 
 void TaskFile::RemoveItem(int position)
 {
+    d->dropAhead();
     d->checkPosition(position);
     if (d->items[size_t(position)].parsed && --d->parsedItems == 0)
         d->dropParsed();

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <memory>
 
 class BackgroundFileWriter;
@@ -15,10 +16,12 @@ class BackgroundFileWriter;
 // The document is kept as the bytes each item is written as (see store/XmlWrite.h), made when
 // it is first read and again when it changes. A file in Karvel's own form (what it writes) is
 // read without a tree: its items' bytes are the file's own, each read straight from them (so,
-// saved before it is read, an empty field stays in the two tags the file had). A save joins them, so a change costs the making
-// of one item's bytes, not the writing of the whole document; the file's bytes are those the
-// whole document would be written as.
+// saved before it is read, an empty field stays in the two tags the file had). A save joins them,
+// so a change costs the making of one item's bytes, not the writing of the whole document; the
+// file's bytes are those the whole document would be written as.
 class TaskFile {
+    struct Impl;
+
 public:
     // An item by its position; valid until an item is appended or removed.
     struct Item {
@@ -39,6 +42,31 @@ public:
     // with the reason, a line break, "Line: N", a line break and the first 40 characters of
     // that line; the file is left as it is.
     void OpenTaskFile(const QString &path);
+
+    // A task file read before it is opened, with the record of each item: what OpenTaskFile
+    // and then ReadItem of every item in order would read. Made on any thread, since it
+    // touches nothing else; a failure to read the file is kept, to be thrown where it is
+    // opened.
+    class Contents {
+    public:
+        Contents(Contents &&) noexcept;
+        Contents &operator=(Contents &&) noexcept;
+        ~Contents();
+
+    private:
+        friend class TaskFile;
+        Contents();
+        QString path;
+        std::unique_ptr<Impl> impl;
+        std::exception_ptr failure;
+    };
+    // Reads the file at path as OpenTaskFile would, taking the decimal separator to read
+    // times with (UserDecimalSeparator(), asked on the GUI thread), then the records of the
+    // items in order, up to the first that fails.
+    static Contents ReadContents(const QString &path, QChar decimalSeparator);
+    // Opens contents read before, as OpenTaskFile(path) would have, and fails as it would
+    // have. Each item's first ReadItem returns the record read then, until the items change.
+    void OpenTaskFile(Contents contents);
 
     // Every child node of the root counts as an item, whatever its kind or name.
     int ItemCount() const;
@@ -73,6 +101,5 @@ public:
     QString path() const;
 
 private:
-    struct Impl;
     std::unique_ptr<Impl> d;
 };
