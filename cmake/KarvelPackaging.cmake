@@ -17,8 +17,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends are computed from the shared libraries the executable links (dpkg-shlibdeps); Qt's
-# X11 platform, SVG and audio plugins come with those libraries on Debian 12.
+# X11 platform and audio plugins come with those libraries on Debian 12. Pictures are drawn
+# from SVG through Qt's SVG image plugin, which no linked library brings: named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 # The Help button opens the help page through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

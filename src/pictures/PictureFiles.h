@@ -39,8 +39,9 @@ inline QList<QSize> UsualPixelSizes(const PictureFile &file)
     return sizes;
 }
 
-// The SVG file drawn into an image of `pixels`, kept in proportion and centred, on
-// transparency; a null image when the file does not read.
+// The SVG file drawn into an image of `pixels`, kept in proportion and centred (on whole
+// pixels), on transparency; a null image when the file does not read or Qt's SVG image plugin
+// is missing.
 QImage DrawPicture(const QString &svgFile, QSize pixels);
 
 // The picture drawn at the build for that file stem and size, or null: the same pixels

@@ -59,12 +59,14 @@ private Q_SLOTS:
         QVERIFY(first);
         QTRY_VERIFY_WITH_TIMEOUT(catchesTermination(first->processId()), 20000);
         // The multimedia libraries come with the first sound, the network, iCalendar and the
-        // secret store with the first sync, none with the start.
+        // secret store with the first sync, Qt SVG with the first picture drawn from its SVG;
+        // none with the start.
         QFile maps(QStringLiteral("/proc/%1/maps").arg(first->processId()));
         QVERIFY(maps.open(QIODevice::ReadOnly));
         const QByteArray mapped = maps.readAll();
         QVERIFY(mapped.contains("libQt6Widgets"));
-        for (const char *later : {"libQt6Multimedia", "libQt6Network", "libical", "keychain"})
+        for (const char *later :
+             {"libQt6Multimedia", "libQt6Network", "libical", "keychain", "libQt6Svg"})
             QVERIFY2(!mapped.contains(later), later);
         // A first start writes nothing until it closes.
         const QString tasksPath = box.data.filePath(QStringLiteral("karvel/default.xml"));

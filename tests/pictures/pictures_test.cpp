@@ -96,6 +96,7 @@ private Q_SLOTS:
     void everyPicture_rendersAtItsSize_data();
     void everyPicture_rendersAtItsSize();
     void drawnAtTheBuild_areTheSvgDrawnNow();
+    void drawnAtAnotherShape_keepsItsProportionsCentred();
     void namesMatchWithoutCase();
     void unknownNameOrEmptySize_givesNull();
     void taskPictures_haveTheirColours_data();
@@ -155,6 +156,28 @@ void PicturesTest::drawnAtTheBuild_areTheSvgDrawnNow()
     QImage tripled = NamedPixmap(name, GlyphSize, 3.0).toImage();
     tripled.setDevicePixelRatio(1.0);
     QCOMPARE(tripled, DrawPicture(QStringLiteral(":/icons/btn_new.svg"), GlyphSize * 3));
+}
+
+// A picture drawn into a room of another shape fills it one way and is centred the other: the
+// banner (88 x 31) in a square, a square button picture in a wide room.
+void PicturesTest::drawnAtAnotherShape_keepsItsProportionsCentred()
+{
+    const auto inkIn = [](const QImage &image, const QRect &area) {
+        return opaquePixels(image.copy(area));
+    };
+    const QImage banner = DrawPicture(QStringLiteral(":/icons/banner.svg"), QSize(88, 88));
+    QCOMPARE(banner.size(), QSize(88, 88));
+    QCOMPARE(inkIn(banner, QRect(0, 0, 88, 28)), 0);
+    QCOMPARE(inkIn(banner, QRect(0, 59, 88, 29)), 0);
+    QVERIFY(inkIn(banner, QRect(0, 28, 88, 31)) > 88 * 31 / 2);
+    QVERIFY(inkIn(banner, QRect(0, 28, 88, 2)) > 0);
+    QVERIFY(inkIn(banner, QRect(0, 57, 88, 2)) > 0);
+
+    const QImage button = DrawPicture(QStringLiteral(":/icons/btn_new.svg"), QSize(60, 20));
+    QCOMPARE(inkIn(button, QRect(0, 0, 20, 20)), 0);
+    QCOMPARE(inkIn(button, QRect(40, 0, 20, 20)), 0);
+    QCOMPARE(button.copy(20, 0, 20, 20),
+             DrawPicture(QStringLiteral(":/icons/btn_new.svg"), QSize(20, 20)));
 }
 
 void PicturesTest::namesMatchWithoutCase()
