@@ -81,8 +81,8 @@ private:
     // Whether Qt's plugin log shows a platform plugin of that name loaded (not only looked at).
     static bool loaded(const QByteArray &log, const char *plugin)
     {
-        const QRegularExpression line(QStringLiteral("platforms/%1[^\"]*\" loaded library")
-                                          .arg(QLatin1String(plugin)));
+        const QRegularExpression line(
+            QStringLiteral("platforms/%1[^\"]*\" loaded library").arg(QLatin1String(plugin)));
         return line.match(QString::fromLocal8Bit(log)).hasMatch();
     }
 
