@@ -47,7 +47,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         return icon(slot.picture);
     case Qt::AccessibleDescriptionRole:
-        return RowDescription(slot.record, slot.ringing);
+        return RowDescription(m_slots.record(id), slot.ringing);
     default:
         return QVariant();
     }
@@ -68,13 +68,13 @@ TaskSlots::Id TaskListModel::slotAt(int row) const
 TaskRecord *TaskListModel::recordAt(int row)
 {
     const TaskSlots::Id id = slotAt(row);
-    return id == TaskSlots::None ? nullptr : &m_slots[id].record;
+    return id == TaskSlots::None ? nullptr : &m_slots.record(id);
 }
 
 const TaskRecord *TaskListModel::recordAt(int row) const
 {
     const TaskSlots::Id id = slotAt(row);
-    return id == TaskSlots::None ? nullptr : &m_slots[id].record;
+    return id == TaskSlots::None ? nullptr : &m_slots.record(id);
 }
 
 int TaskListModel::firstRow(qint32 sid) const
@@ -86,15 +86,16 @@ int TaskListModel::firstRow(qint32 sid) const
 int TaskListModel::append(TaskSlots::Id id)
 {
     TaskSlots::Slot &slot = m_slots[id];
+    const TaskRecord &record = m_slots.record(id);
     const int row = count();
     // Drawn before it joins the list, so adding it is one change of the list.
     slot.row = row;
-    slot.shownTitle = slot.record.Title;
-    slot.picture = normalPicture(slot.record);
+    slot.shownTitle = record.Title;
+    slot.picture = normalPicture(record);
     slot.nextSameSid = TaskSlots::None;
-    const auto first = m_firstBySid.constFind(slot.record.SID);
+    const auto first = m_firstBySid.constFind(record.SID);
     if (first == m_firstBySid.cend()) {
-        m_firstBySid.insert(slot.record.SID, id);
+        m_firstBySid.insert(record.SID, id);
     } else {
         TaskSlots::Id last = *first;
         while (m_slots[last].nextSameSid != TaskSlots::None)
@@ -116,7 +117,7 @@ TaskSlots::Id TaskListModel::take(int row)
     if (id == TaskSlots::None)
         return id;
     TaskSlots::Slot &slot = m_slots[id];
-    const auto first = m_firstBySid.find(slot.record.SID);
+    const auto first = m_firstBySid.find(m_slots.record(id).SID);
     if (*first == id) {
         if (slot.nextSameSid == TaskSlots::None)
             m_firstBySid.erase(first);
@@ -161,8 +162,9 @@ void TaskListModel::refresh(int row)
     if (id == TaskSlots::None)
         return;
     TaskSlots::Slot &slot = m_slots[id];
-    slot.shownTitle = slot.record.Title;
-    slot.picture = normalPicture(slot.record);
+    const TaskRecord &record = m_slots.record(id);
+    slot.shownTitle = record.Title;
+    slot.picture = normalPicture(record);
     file(id);
     // Title, picture and reminder state alike.
     notifyChanged(row, {});
@@ -194,8 +196,8 @@ ListPicture TaskListModel::pictureAt(int row) const
 
 void TaskListModel::file(TaskSlots::Id id)
 {
-    TaskSlots::Slot &slot = m_slots[id];
-    m_armed.update(id, slot.record.Alarm, slot.record.AlarmTime, slot.armed);
+    const TaskRecord &record = m_slots.record(id);
+    m_armed.update(id, record.Alarm, record.AlarmTime, m_slots[id].armed);
 }
 
 void TaskListModel::notifyChanged(int row, const QList<int> &roles)

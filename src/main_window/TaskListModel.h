@@ -57,7 +57,7 @@ public:
     template <typename F> void forEachArmedBefore(double time, F f) const
     {
         m_armed.forEachBefore(time, [&](TaskSlots::Id id) {
-            const qint32 sid = m_slots[id].record.SID;
+            const qint32 sid = m_slots.record(id).SID;
             return m_firstBySid.value(sid, TaskSlots::None) != id || f(sid);
         });
     }

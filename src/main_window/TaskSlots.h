@@ -8,18 +8,16 @@
 // The pictures a task's row shows, in image-list order.
 enum class ListPicture { Armed = 0, NotArmed = 1, Blank = 2 };
 
-// Every task the two lists show, each record once, in one flat vector of slots. A task keeps
-// its slot while it moves from one list to the other, so the move hands the record itself
-// over, never a copy. Besides its record a slot holds what its list keeps of the row.
+// Every task the two lists show, each record once, in flat vectors of slots. A task keeps its
+// slot while it moves from one list to the other, so the move hands the record itself over,
+// never a copy. Beside its record a slot holds what its list keeps of the row.
 class TaskSlots {
 public:
     using Id = quint32;
     static constexpr Id None = ~Id(0);
 
+    // What a list keeps of a slot's row; the record is kept apart (record()).
     struct Slot {
-        Slot() = default;
-        explicit Slot(const TaskRecord &r) : record(r) {}
-        TaskRecord record;
         // The row in the list that holds the slot.
         int row = -1;
         // The next slot of the same list with the same SID, in row order.
@@ -38,26 +36,44 @@ public:
     Id add(const TaskRecord &record)
     {
         if (m_free.empty()) {
-            m_slots.emplace_back(record);
+            m_records.push_back(record);
+            m_slots.emplace_back();
             return Id(m_slots.size() - 1);
         }
         const Id id = m_free.back();
         m_free.pop_back();
-        m_slots[id] = Slot(record);
+        m_records[id] = record;
+        m_slots[id] = Slot();
         return id;
+    }
+    // Slots for all the records, numbered in order from the id returned; the records are
+    // taken as they are, not copied, when no slot was made before (the start's tasks).
+    Id addAll(std::vector<TaskRecord> records)
+    {
+        const Id first = Id(m_records.size());
+        if (m_records.empty())
+            m_records = std::move(records);
+        else
+            m_records.insert(m_records.end(), std::make_move_iterator(records.begin()),
+                             std::make_move_iterator(records.end()));
+        m_slots.resize(m_records.size());
+        return first;
     }
     // Releases the slot and its record.
     void release(Id id)
     {
+        m_records[id] = TaskRecord();
         m_slots[id] = Slot();
         m_free.push_back(id);
     }
-    void reserve(size_t count) { m_slots.reserve(count); }
 
     Slot &operator[](Id id) { return m_slots[id]; }
     const Slot &operator[](Id id) const { return m_slots[id]; }
+    TaskRecord &record(Id id) { return m_records[id]; }
+    const TaskRecord &record(Id id) const { return m_records[id]; }
 
 private:
+    std::vector<TaskRecord> m_records;
     std::vector<Slot> m_slots;
     std::vector<Id> m_free;
 };

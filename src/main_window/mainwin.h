@@ -199,6 +199,12 @@ private:
     void LoadAllTasks();
     void LoadSettings();
     qint32 PutTaskNode(const TaskRecord &record);
+    // Lists the task in the slot as PutTaskNode lists its record; a slot not needed (its SID
+    // listed already) is released.
+    qint32 placeTask(TaskSlots::Id task);
+    qint32 updateListed(TaskListModel *list, int row, const TaskRecord &record);
+    // Watches the task's reminder and counts its SID; returns the SID.
+    qint32 noteTask(const TaskRecord &record);
     void ShowReminder(int position);
     // What an answer of the reminder dialog does, for the task as the answer left it.
     void applyReminderAnswer(const TaskRecord &task, int result);

@@ -30,7 +30,7 @@ void TfrmMain::MarkDone(qint32 sid)
         return;
     // The record moves with its slot from the Todo list to the end of the Done list.
     const TaskSlots::Id task = todoShow->tasks()->take(row);
-    TaskRecord &record = m_tasks[task].record;
+    TaskRecord &record = m_tasks.record(task);
     record.Alarm = false;
     record.DoneTime = Now();
     doneShow->tasks()->append(task);
@@ -47,7 +47,7 @@ void TfrmMain::RestoreTask(qint32 sid)
     if (row < 0)
         return;
     const TaskSlots::Id task = doneShow->tasks()->take(row);
-    TaskRecord &record = m_tasks[task].record;
+    TaskRecord &record = m_tasks.record(task);
     record.Alarm = false;
     record.DoneTime = 0;
     todoShow->tasks()->append(task);

@@ -100,8 +100,10 @@ void TfrmMain::buildLists()
 
 void TfrmMain::LoadAllTasks()
 {
-    const int count = m_taskFile.ItemCount();
-    m_tasks.reserve(size_t(count));
+    // The records become the slots as they are, without a copy.
+    std::vector<TaskRecord> records = m_taskFile.ReadAllItems();
+    const size_t count = records.size();
+    const TaskSlots::Id first = m_tasks.addAll(std::move(records));
     // The lists hear of their rows once, when all are in.
     struct Filling {
         TaskListModel *todo;
@@ -118,8 +120,8 @@ void TfrmMain::LoadAllTasks()
         }
     } filling(todoShow->tasks(), doneShow->tasks());
     m_loadingTasks = true;
-    for (int position = 0; position < count; ++position)
-        PutTaskNode(m_taskFile.ReadItem(position));
+    for (size_t i = 0; i < count; ++i)
+        placeTask(first + TaskSlots::Id(i));
     m_loadingTasks = false;
     if (m_watchedIds.insertMany(std::move(m_loadedWatches)) > 0)
         tmAlarm->start();
@@ -128,14 +130,36 @@ void TfrmMain::LoadAllTasks()
 
 qint32 TfrmMain::PutTaskNode(const TaskRecord &record)
 {
+    // A task listed already takes the record where it is: no slot is made, so a record passed
+    // from a slot stays valid.
+    TaskListModel *list = (record.DoneTime > 0.5 ? doneShow : todoShow)->tasks();
+    const int row = list->firstRow(record.SID);
+    return row >= 0 ? updateListed(list, row, record) : placeTask(m_tasks.add(record));
+}
+
+qint32 TfrmMain::placeTask(TaskSlots::Id task)
+{
+    const TaskRecord &record = m_tasks.record(task);
     TaskListModel *list = (record.DoneTime > 0.5 ? doneShow : todoShow)->tasks();
     const int row = list->firstRow(record.SID);
     if (row >= 0) {
-        *list->recordAt(row) = record;
-        list->refresh(row);
-    } else {
-        list->append(m_tasks.add(record));
+        const qint32 sid = updateListed(list, row, record);
+        m_tasks.release(task);
+        return sid;
     }
+    list->append(task);
+    return noteTask(record);
+}
+
+qint32 TfrmMain::updateListed(TaskListModel *list, int row, const TaskRecord &record)
+{
+    *list->recordAt(row) = record;
+    list->refresh(row);
+    return noteTask(record);
+}
+
+qint32 TfrmMain::noteTask(const TaskRecord &record)
+{
     if (record.DoneTime < 0.5 && record.DeleteTime < 0.5 && record.Alarm)
         WatchTask(record.SID);
     if (record.SID > m_maxSid)

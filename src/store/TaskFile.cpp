@@ -551,10 +551,9 @@ struct TaskFile::Impl {
     QByteArray ownText;
     // The user's decimal separator when the file was read, for reading its items.
     QChar separator;
-    // Records read ahead with the file (see TaskFile::Contents), by position, each returned by
-    // the first ReadItem of its item; dropped by any change to the items.
-    std::vector<std::optional<TaskRecord>> ahead;
-    size_t aheadLeft = 0;
+    // The records of the first items, read ahead with the file (see TaskFile::Contents), for
+    // ReadAllItems; dropped by any change to the items.
+    std::vector<TaskRecord> ahead;
     // The checked text, parsed in place: the parsed document's names and values point into
     // it, so it goes with the document.
     QByteArray buffer;
@@ -597,11 +596,7 @@ struct TaskFile::Impl {
     void loadTree(QByteArray text);
     TaskRecord readItem(int position);
 
-    void dropAhead()
-    {
-        ahead = {};
-        aheadLeft = 0;
-    }
+    void dropAhead() { ahead = {}; }
 
     // Takes the item's bytes from the parsed document: the bytes writing it gives.
     void take(int position)
@@ -838,16 +833,15 @@ TaskFile::Contents TaskFile::ReadContents(const QString &path, QChar decimalSepa
         contents.failure = std::current_exception();
         return contents;
     }
-    // Read in order, up to the first that fails: ReadItem meets that one again, and fails
+    // Read in order, up to the first that fails: ReadAllItems meets that one again, and fails
     // there as it would have without reading ahead.
     const size_t count = impl->items.size();
     impl->ahead.reserve(count);
     try {
         for (size_t position = 0; position < count; ++position)
-            impl->ahead.emplace_back(impl->readItem(int(position)));
+            impl->ahead.push_back(impl->readItem(int(position)));
     } catch (...) {
     }
-    impl->aheadLeft = impl->ahead.size();
     contents.impl = std::move(impl);
     return contents;
 }
@@ -885,14 +879,19 @@ TaskFile::Item TaskFile::ItemAt(int position) const
 
 TaskRecord TaskFile::ReadItem(int position)
 {
-    if (position >= 0 && size_t(position) < d->ahead.size() && d->ahead[size_t(position)]) {
-        TaskRecord record = *std::move(d->ahead[size_t(position)]);
-        d->ahead[size_t(position)].reset();
-        if (--d->aheadLeft == 0)
-            d->dropAhead();
-        return record;
-    }
     return d->readItem(position);
+}
+
+std::vector<TaskRecord> TaskFile::ReadAllItems()
+{
+    // What was read ahead is what reading now would give: the items have not changed since.
+    std::vector<TaskRecord> records = std::move(d->ahead);
+    d->dropAhead();
+    const size_t count = d->items.size();
+    records.reserve(count);
+    for (size_t position = records.size(); position < count; ++position)
+        records.push_back(d->readItem(int(position)));
+    return records;
 }
 
 int TaskFile::FindItemIndex(qint32 sid)

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
 class BackgroundFileWriter;
 
@@ -65,7 +66,7 @@ public:
     // items in order, up to the first that fails.
     static Contents ReadContents(const QString &path, QChar decimalSeparator);
     // Opens contents read before, as OpenTaskFile(path) would have, and fails as it would
-    // have. Each item's first ReadItem returns the record read then, until the items change.
+    // have. The records read then are ReadAllItems' until the items change.
     void OpenTaskFile(Contents contents);
 
     // Every child node of the root counts as an item, whatever its kind or name.
@@ -76,6 +77,9 @@ public:
     // empty at the end of the item first. Fails on a text that does not convert and on an
     // element (or item) that does not hold a single text node.
     TaskRecord ReadItem(int position);
+    // The records of every item in order, as ReadItem of each in turn would read them, failing
+    // where it would fail.
+    std::vector<TaskRecord> ReadAllItems();
     // Position of the first item with that SID, or -1. Looks at the SIDs only.
     int FindItemIndex(qint32 sid);
     // Writes every field into the item (children by name, missing ones appended), then

@@ -1052,7 +1052,8 @@ namespace {
 
 // Everything a start sees of a file: the failure opening it, or the records read in order up
 // to the first failure, then the bytes a save writes and where a lookup finds SID 1.
-QString startSees(TaskFile &file, const std::function<void()> &open, const QString &path)
+QString startSees(TaskFile &file, const std::function<void()> &open,
+                  const std::function<std::vector<TaskRecord>()> &readItems, const QString &path)
 {
     QString seen;
     try {
@@ -1061,13 +1062,11 @@ QString startSees(TaskFile &file, const std::function<void()> &open, const QStri
         return u"open failed: "_qs + f.message();
     }
     try {
-        for (int i = 0; i < file.ItemCount(); ++i) {
-            const TaskRecord r = file.ReadItem(i);
+        for (const TaskRecord &r : readItems())
             seen += u"%1 %2 %3 %4|"_qs.arg(r.SID)
                         .arg(QString::fromUtf8(r.Title))
                         .arg(r.CreateTime, 0, 'g', 17)
                         .arg(r.Alarm);
-        }
     } catch (const Failure &f) {
         seen += u"read failed: "_qs + f.message();
     }
@@ -1080,10 +1079,19 @@ QString startSees(TaskFile &file, const std::function<void()> &open, const QStri
     }
 }
 
+std::vector<TaskRecord> readEach(TaskFile &file)
+{
+    std::vector<TaskRecord> records;
+    for (int i = 0; i < file.ItemCount(); ++i)
+        records.push_back(file.ReadItem(i));
+    return records;
+}
+
 } // namespace
 
 // A file read ahead on another thread opens and reads exactly as one read when opened: the
-// same records, failures, saved bytes and lookups, along either way of reading.
+// same records, failures, saved bytes and lookups, whether its items are read all at once or
+// one by one.
 void TaskFileTest::readAhead_opensAndReadsAsReadingThen_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -1114,16 +1122,20 @@ void TaskFileTest::readAhead_opensAndReadsAsReadingThen()
     fixture();
     TaskFile then;
     const QString expected = startSees(
-        then, [&] { then.OpenTaskFile(m_path); }, m_path);
+        then, [&] { then.OpenTaskFile(m_path); }, [&] { return readEach(then); }, m_path);
+    QVERIFY(!expected.isEmpty());
 
-    fixture();
-    std::optional<TaskFile::Contents> contents;
-    std::thread reader([&] { contents.emplace(TaskFile::ReadContents(m_path, u'.')); });
-    reader.join();
-    TaskFile ahead;
-    QCOMPARE(startSees(
-                 ahead, [&] { ahead.OpenTaskFile(*std::move(contents)); }, m_path),
-             expected);
+    for (const bool allAtOnce : {true, false}) {
+        fixture();
+        std::optional<TaskFile::Contents> contents;
+        std::thread reader([&] { contents.emplace(TaskFile::ReadContents(m_path, u'.')); });
+        reader.join();
+        TaskFile ahead;
+        const auto readItems = [&] { return allAtOnce ? ahead.ReadAllItems() : readEach(ahead); };
+        QCOMPARE(startSees(
+                     ahead, [&] { ahead.OpenTaskFile(*std::move(contents)); }, readItems, m_path),
+                 expected);
+    }
 }
 
 // The records read ahead give way to the items' changes.
@@ -1132,20 +1144,27 @@ void TaskFileTest::readAhead_changedItemsReadAsChanged()
     writeFixture(document(item("<SID>1</SID><Title>a</Title>" + OtherFields) +
                           item("<SID>2</SID><Title>b</Title>" + OtherFields) +
                           item("<SID>3</SID><Title>c</Title>" + OtherFields)));
+    const auto sids = [](const std::vector<TaskRecord> &records) {
+        QList<qint32> result;
+        for (const TaskRecord &r : records)
+            result << r.SID;
+        return result;
+    };
     TaskFile file;
     file.OpenTaskFile(TaskFile::ReadContents(m_path, u'.'));
-    QCOMPARE(file.ReadItem(0).SID, 1);
-    QCOMPARE(file.ReadItem(0).SID, 1);
     file.RemoveItem(0);
-    QCOMPARE(file.ReadItem(1).SID, 3);
+    QCOMPARE(sids(file.ReadAllItems()), (QList<qint32>{2, 3}));
 
     file.OpenTaskFile(TaskFile::ReadContents(m_path, u'.'));
     TaskRecord changed;
     changed.SID = 2;
     changed.Title = "changed";
     file.WriteItem(file.ItemAt(1), changed);
-    QCOMPARE(file.ReadItem(1), changed);
-    QCOMPARE(file.ReadItem(2).Title, QByteArray("c"));
+    const std::vector<TaskRecord> records = file.ReadAllItems();
+    QCOMPARE(records.size(), size_t(3));
+    QCOMPARE(records[1], changed);
+    // Read again, all at once, as read the first time.
+    QCOMPARE(file.ReadAllItems(), records);
 }
 
 QTEST_GUILESS_MAIN(TaskFileTest)
