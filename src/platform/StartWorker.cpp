@@ -1,6 +1,5 @@
 #include "platform/StartWorker.h"
 
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
