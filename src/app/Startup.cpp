@@ -10,6 +10,7 @@
 #include "platform/FontConfigWarmUp.h"
 #include "platform/InstanceLock.h"
 #include "platform/LoadedSoundPlayer.h"
+#include "platform/Memory.h"
 #include "platform/RunValueStore.h"
 #include "platform/StartWorker.h"
 #include "platform/WindowSystem.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSessionManager>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -60,6 +62,33 @@ private:
     std::future<TaskFile::Contents> m_read;
 };
 
+// Ends the start's heap once the window has been drawn, or at once when it starts hidden.
+class StartHeapEnd : public QObject {
+public:
+    static void watch(QWidget &window)
+    {
+        if (window.isVisible())
+            window.installEventFilter(new StartHeapEnd(window));
+        else
+            Memory::endStartHeap();
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_drawn) {
+            m_drawn = true;
+            // After the paint, whose blocks are freed by then.
+            QTimer::singleShot(0, [] { Memory::endStartHeap(); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    explicit StartHeapEnd(QWidget &window) : QObject(&window) {}
+    bool m_drawn = false;
+};
+
 } // namespace
 
 int RunKarvel(int argc, char **argv)
@@ -84,8 +113,9 @@ int RunKarvel(int argc, char **argv)
     if (lock == InstanceLock::Result::AlreadyRunning)
         return 0;
 
-    // The font configuration loads beside the application's start, until the window's first
-    // text.
+    // The heap the window is built in is made beside the application's start; then the font
+    // configuration loads, until the window's first text.
+    Memory::growHeapForStart();
     FontConfigWarmUp::start();
     WindowSystem::preferXWayland();
     KarvelApplication app(argc, argv);
@@ -130,6 +160,7 @@ int RunKarvel(int argc, char **argv)
     // window answers a close request with the quit question.
     QObject::connect(frmMain.get(), &TfrmMain::quitConfirmed, &app,
                      [] { QCoreApplication::exit(0); });
+    StartHeapEnd::watch(*frmMain);
 
     // Logging off, shutting down or an ordinary kill: save, then end without asking.
     const auto saveAndQuit = [&app, main = frmMain.get()] {
