@@ -13,11 +13,18 @@ namespace {
 
 // What the window's building and first paint take at 1,000 tasks, with room to spare.
 constexpr int StartHeapBytes = 2 * 1024 * 1024;
-// glibc's own step for growing the heap.
+// Blocks from this size on get a mapping of their own during the start: the window's
+// backing store comes from the heap made resident.
+constexpr int StartMmapThreshold = 512 * 1024;
+
+// Setting any of the heap's parameters stops glibc from adjusting two of them by itself: it
+// would raise the size from which a block gets a mapping of its own to the largest block
+// freed so far (up to 32 MiB), and keep up to twice that free at the heap's top. After the
+// start they are set to where it would stand with the blocks a large list frees: a save's
+// bytes at 10,000 tasks, 3.6 MB, come from the heap, rather than from fresh pages each time.
 constexpr int UsualTopPad = 128 * 1024;
-// Setting any of the heap's parameters stops glibc from raising its mmap threshold by itself
-// (it starts at 128 KiB), so it is set once, to what glibc would soon have raised it to.
-constexpr int MmapThreshold = 512 * 1024;
+constexpr int MmapThreshold = 4 * 1024 * 1024;
+constexpr int TrimThreshold = 2 * MmapThreshold;
 
 bool padded = false;
 
@@ -40,7 +47,7 @@ void Memory::growHeapForStart()
         return;
     // The heap then grows by the whole amount the next time it grows, and a free at its top
     // leaves that much there.
-    if (!mallopt(M_TOP_PAD, StartHeapBytes) || !mallopt(M_MMAP_THRESHOLD, MmapThreshold))
+    if (!mallopt(M_TOP_PAD, StartHeapBytes) || !mallopt(M_MMAP_THRESHOLD, StartMmapThreshold))
         return;
     padded = true;
     // Grows it now: blocks are taken until they come from a padded heap. Under another
@@ -69,8 +76,13 @@ void Memory::growHeapForStart()
 void Memory::endStartHeap()
 {
 #if defined(__GLIBC__)
-    if (padded)
-        mallopt(M_TOP_PAD, UsualTopPad);
+    if (!padded)
+        return;
     padded = false;
+    mallopt(M_TOP_PAD, UsualTopPad);
+    mallopt(M_MMAP_THRESHOLD, MmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, TrimThreshold);
+    // What the window did not take goes back now.
+    malloc_trim(UsualTopPad);
 #endif
 }

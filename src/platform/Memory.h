@@ -16,8 +16,8 @@ void releaseFree();
 // the heap meanwhile. Does nothing without the worker or where the C library is not glibc.
 void growHeapForStart();
 
-// Gives the heap back its usual ways once the start is over: it grows by little at a time and
-// hands back what is left unused at its top.
+// Ends the start's heap once the window is up: the heap hands back what the window did not
+// take, and grows by little at a time again.
 void endStartHeap();
 
 } // namespace Memory

@@ -36,7 +36,7 @@ size_t residentPages(std::uintptr_t from, std::uintptr_t to)
 } // namespace
 
 // The heap the start builds its window in: grown at once, made resident off the GUI thread,
-// holding a window's backing store, and back to its usual ways after the start.
+// holding a window's backing store, and handed back after the start.
 class MemoryTest : public QObject {
     Q_OBJECT
 
@@ -70,12 +70,15 @@ private Q_SLOTS:
         std::free(store);
         QCOMPARE(heapEnd(), grown);
 
-        // Afterwards a free at the top hands back what is left unused there.
+        // Afterwards what is left unused goes back, and a large list's blocks (a save's bytes
+        // at 10,000 tasks) still come from the heap rather than from fresh pages each time.
         Memory::endStartHeap();
-        void *volatile block = std::malloc(64 * 1024);
-        std::free(block);
         QVERIFY2(heapEnd() < grown - 1024 * 1024,
                  qPrintable(QStringLiteral("%1 bytes kept").arg(heapEnd() - before)));
+        void *volatile save = std::malloc(3 * 1024 * 1024);
+        const auto saveAt = reinterpret_cast<std::uintptr_t>(save);
+        QVERIFY(saveAt + 3 * 1024 * 1024 <= heapEnd() && heapEnd() - saveAt < 8 * 1024 * 1024);
+        std::free(save);
     }
 };
 
