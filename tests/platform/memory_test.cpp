@@ -43,8 +43,8 @@ class MemoryTest : public QObject {
 private Q_SLOTS:
     void startHeap_grownResidentThenGivenBack()
     {
-#if !defined(__GLIBC__)
-        QSKIP("The heap is glibc's");
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+        QSKIP("The heap is not glibc's");
 #endif
         if (!StartWorker::available())
             QSKIP("A single core: nothing is made ahead");
