@@ -10,8 +10,8 @@
 #include "platform/FontConfigWarmUp.h"
 #include "platform/InstanceLock.h"
 #include "platform/LoadedSoundPlayer.h"
-#include "platform/Memory.h"
 #include "platform/RunValueStore.h"
+#include "platform/StartHeap.h"
 #include "platform/StartWorker.h"
 #include "platform/WindowSystem.h"
 #include "store/DateTimeNumber.h"
@@ -70,7 +70,7 @@ public:
         if (window.isVisible())
             window.installEventFilter(new StartHeapEnd(window));
         else
-            Memory::endStartHeap();
+            StartHeap::end();
     }
 
     bool eventFilter(QObject *, QEvent *event) override
@@ -78,7 +78,7 @@ public:
         if (event->type() == QEvent::Paint && !m_drawn) {
             m_drawn = true;
             // After the paint, whose blocks are freed by then.
-            QTimer::singleShot(0, [] { Memory::endStartHeap(); });
+            QTimer::singleShot(0, [] { StartHeap::end(); });
             deleteLater();
         }
         return false;
@@ -115,7 +115,7 @@ int RunKarvel(int argc, char **argv)
 
     // The heap the window is built in is made beside the application's start; then the font
     // configuration loads, until the window's first text.
-    Memory::growHeapForStart();
+    StartHeap::grow();
     FontConfigWarmUp::start();
     WindowSystem::preferXWayland();
     KarvelApplication app(argc, argv);

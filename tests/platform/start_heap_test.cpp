@@ -1,4 +1,4 @@
-#include "platform/Memory.h"
+#include "platform/StartHeap.h"
 #include "platform/StartWorker.h"
 
 #include <QTest>
@@ -37,7 +37,7 @@ size_t residentPages(std::uintptr_t from, std::uintptr_t to)
 
 // The heap the start builds its window in: grown at once, made resident off the GUI thread,
 // holding a window's backing store, and handed back after the start.
-class MemoryTest : public QObject {
+class StartHeapTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -49,7 +49,7 @@ private Q_SLOTS:
         if (!StartWorker::available())
             QSKIP("A single core: nothing is made ahead");
         const std::uintptr_t before = heapEnd();
-        Memory::growHeapForStart();
+        StartHeap::grow();
         const std::uintptr_t grown = heapEnd();
         QVERIFY2(grown >= before + 2 * 1024 * 1024 - 128 * 1024,
                  qPrintable(QStringLiteral("grew by %1 bytes").arg(grown - before)));
@@ -72,7 +72,7 @@ private Q_SLOTS:
 
         // Afterwards what is left unused goes back, and a large list's blocks (a save's bytes
         // at 10,000 tasks) still come from the heap rather than from fresh pages each time.
-        Memory::endStartHeap();
+        StartHeap::end();
         QVERIFY2(heapEnd() < grown - 1024 * 1024,
                  qPrintable(QStringLiteral("%1 bytes kept").arg(heapEnd() - before)));
         void *volatile save = std::malloc(3 * 1024 * 1024);
@@ -82,5 +82,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(MemoryTest)
-#include "memory_test.moc"
+QTEST_GUILESS_MAIN(StartHeapTest)
+#include "start_heap_test.moc"
