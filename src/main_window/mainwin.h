@@ -8,6 +8,7 @@
 #include "sync/SyncHost.h"
 #include "sync/SyncRunner.h"
 
+#include <QByteArrayList>
 #include <QColor>
 #include <QStringList>
 #include <QWidget>
@@ -54,7 +55,7 @@ struct MainServices {
     // cancelled. Unset, a save-file dialog asks.
     std::function<QString(const QString &last)> exportFileName;
     // Replaces the task file, on the thread that saves it. Unset, AtomicFile::tryWrite.
-    std::function<QString(const QString &path, const QByteArray &bytes)> writeTaskFile;
+    std::function<QString(const QString &path, const QByteArrayList &parts)> writeTaskFile;
     // Reads the task file at path, perhaps read already beside the start (see
     // TaskFile::ReadContents). Unset, the window reads it when it opens it.
     std::function<TaskFile::Contents(const QString &path)> readTaskFile;

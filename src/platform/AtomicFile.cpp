@@ -9,11 +9,14 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +41,47 @@ public:
 };
 
 // mkdir -p with mode 0700 for every folder it makes; 0 or the errno of the failing step.
+// Writes the parts in order, checked to the last byte, a batch of them per system call;
+// returns 0, or the error of the write that failed.
+int writeParts(int fd, const QByteArrayList &parts)
+{
+    qsizetype part = 0;   // the first part not yet written whole
+    qsizetype offset = 0; // and how much of it is written
+    while (part < parts.size()) {
+        std::array<iovec, IOV_MAX> batch;
+        size_t count = 0;
+        for (qsizetype at = part; at < parts.size() && count < batch.size(); ++at) {
+            const qsizetype from = at == part ? offset : 0;
+            if (parts[at].size() > from)
+                batch[count++] = {const_cast<char *>(parts[at].constData() + from),
+                                  size_t(parts[at].size() - from)};
+        }
+        if (count == 0)
+            return 0;
+        const ssize_t written = ::writev(fd, batch.data(), int(count));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return ENOSPC;
+        // Past the parts written whole, then into the one cut short.
+        qsizetype left = written;
+        while (left > 0) {
+            const qsizetype rest = parts[part].size() - offset;
+            if (left < rest) {
+                offset += left;
+                break;
+            }
+            left -= rest;
+            ++part;
+            offset = 0;
+        }
+    }
+    return 0;
+}
+
 int makePrivateFolders(const QByteArray &folder)
 {
     struct stat st = {};
@@ -122,7 +166,8 @@ void AtomicFile::removeStrayTemporaries(const QStringList &paths)
     }
 }
 
-QString AtomicFile::tryWrite(const QString &path, const QByteArray &bytes, MissingFolder missing)
+QString AtomicFile::tryWrite(const QString &path, const QByteArrayList &parts,
+                             MissingFolder missing)
 {
     const auto fail = [&path](int error) { return failureMessage(path, systemReason(error)); };
     const QString target = targetOf(path);
@@ -153,18 +198,8 @@ QString AtomicFile::tryWrite(const QString &path, const QByteArray &bytes, Missi
     if (exists && ::fchmod(temp.fd, existing.st_mode & 07777) != 0)
         return fail(errno);
 
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t written =
-            ::write(temp.fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        if (written == 0)
-            return fail(ENOSPC);
-        done += written;
-    }
+    if (const int error = writeParts(temp.fd, parts))
+        return fail(error);
     if (::fdatasync(temp.fd) != 0)
         return fail(errno);
     const int fd = temp.fd;
@@ -182,6 +217,11 @@ QString AtomicFile::tryWrite(const QString &path, const QByteArray &bytes, Missi
         ::close(dirFd);
     }
     return {};
+}
+
+QString AtomicFile::tryWrite(const QString &path, const QByteArray &bytes, MissingFolder missing)
+{
+    return tryWrite(path, QByteArrayList{bytes}, missing);
 }
 
 void AtomicFile::write(const QString &path, const QByteArray &bytes, MissingFolder missing)

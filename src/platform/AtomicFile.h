@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,10 @@ void write(const QString &path, const QByteArray &bytes,
 // The same for callers that report a failure in their own words: returns the failure's text,
 // or an empty text when the file was written.
 QString tryWrite(const QString &path, const QByteArray &bytes,
+                 MissingFolder missing = MissingFolder::Fail);
+// The same with the bytes given as parts, written one after the other without joining them
+// first: a large file's bytes are not copied once more into fresh memory.
+QString tryWrite(const QString &path, const QByteArrayList &parts,
                  MissingFolder missing = MissingFolder::Fail);
 
 // The text of every failure to write: "Unable to write to <absolute path>: <reason>".

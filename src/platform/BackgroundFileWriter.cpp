@@ -4,28 +4,10 @@
 
 #include <QObject>
 
-namespace {
-
-QByteArray joined(const BackgroundFileWriter::Parts &parts)
-{
-    if (parts.size() == 1)
-        return parts.first();
-    qsizetype size = 0;
-    for (const QByteArray &part : parts)
-        size += part.size();
-    QByteArray bytes;
-    bytes.reserve(size);
-    for (const QByteArray &part : parts)
-        bytes.append(part);
-    return bytes;
-}
-
-} // namespace
-
 BackgroundFileWriter::WriteFile BackgroundFileWriter::atomicWrite(AtomicFile::MissingFolder missing)
 {
-    return [missing](const QString &path, const QByteArray &bytes) {
-        return AtomicFile::tryWrite(path, bytes, missing);
+    return [missing](const QString &path, const Parts &parts) {
+        return AtomicFile::tryWrite(path, parts, missing);
     };
 }
 
@@ -95,7 +77,7 @@ void BackgroundFileWriter::run()
         m_writing = true;
         lock.unlock();
 
-        QString failure = m_writeFile(request.path, joined(request.parts));
+        QString failure = m_writeFile(request.path, request.parts);
         request.parts.clear();
 
         lock.lock();

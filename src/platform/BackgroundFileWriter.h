@@ -17,7 +17,7 @@ class QObject;
 
 // Replaces a file from a thread of its own, so that whoever asks never waits for the disk.
 // A write is handed over whole, as parts that nobody changes afterwards (implicitly shared
-// byte arrays, joined on the writing thread). While a write runs, the latest request waits
+// byte arrays, written one after the other). While a write runs, the latest request waits
 // and any later one replaces it: changes that arrive during a write end in one next write
 // that holds all of them. Every write goes through AtomicFile, so a kill at any moment leaves
 // the old file or the new one whole.
@@ -29,8 +29,9 @@ class QObject;
 class BackgroundFileWriter {
 public:
     using Parts = QList<QByteArray>;
-    // Replaces the file at `path` with `bytes`; returns the failure's text, or an empty text.
-    using WriteFile = std::function<QString(const QString &path, const QByteArray &bytes)>;
+    // Replaces the file at `path` with the parts, one after the other; returns the failure's
+    // text, or an empty text.
+    using WriteFile = std::function<QString(const QString &path, const Parts &parts)>;
 
     // Writes through AtomicFile, a missing folder handled as `missing` says.
     static WriteFile
@@ -43,7 +44,7 @@ public:
     BackgroundFileWriter(const BackgroundFileWriter &) = delete;
     BackgroundFileWriter &operator=(const BackgroundFileWriter &) = delete;
 
-    // Asks for the file at `path` to hold the parts, joined. Returns at once.
+    // Asks for the file at `path` to hold the parts, one after the other. Returns at once.
     void write(const QString &path, Parts parts);
     // Returns once every requested write has ended. Throws the Failure of a write that failed
     // and was not reported yet.

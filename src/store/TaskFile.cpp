@@ -959,15 +959,11 @@ void TaskFile::SaveTaskFile()
         d->writer->write(d->path, std::move(document));
         return;
     }
-    qsizetype size = 0;
-    for (const QByteArray &part : std::as_const(document))
-        size += part.size();
-    QByteArray bytes;
-    bytes.reserve(size);
-    for (const QByteArray &part : std::as_const(document))
-        bytes += part;
     // The per-user data folder appears with the first save.
-    AtomicFile::write(d->path, bytes, AtomicFile::MissingFolder::CreatePrivate);
+    const QString failure =
+        AtomicFile::tryWrite(d->path, document, AtomicFile::MissingFolder::CreatePrivate);
+    if (!failure.isEmpty())
+        throw Failure(failure);
 }
 
 void TaskFile::WaitForSaves()

@@ -245,7 +245,7 @@ public:
     bool canPlaceWindows = true;
     QStringList offeredExportNames;
     // Replaces the task file on the saving thread, when set before start().
-    std::function<QString(const QString &path, const QByteArray &bytes)> writeTaskFile;
+    std::function<QString(const QString &path, const QByteArrayList &parts)> writeTaskFile;
     std::unique_ptr<TfrmMain> main;
 };
 

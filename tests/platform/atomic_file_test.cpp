@@ -66,6 +66,30 @@ private Q_SLOTS:
         QCOMPARE(readAll(target), QByteArray("new"));
     }
 
+    // Parts are written one after the other, as if joined, whatever their number and sizes.
+    void write_parts_holdTheirBytesInOrder_data()
+    {
+        QTest::addColumn<QByteArrayList>("parts");
+        QTest::newRow("none") << QByteArrayList{};
+        QTest::newRow("empty ones among others")
+            << QByteArrayList{"", "<Todo>", "", "", "<TODOItem/>", "</Todo>", ""};
+        // More than one system call takes at once (1,024), of many sizes.
+        QByteArrayList many;
+        for (int i = 0; i < 3000; ++i)
+            many.append(QByteArray(i % 7 == 0 ? 0 : i % 300, char('a' + i % 26)));
+        QTest::newRow("thousands of parts") << many;
+    }
+
+    void write_parts_holdTheirBytesInOrder()
+    {
+        QFETCH(QByteArrayList, parts);
+        const QString path = m_dir->filePath(QStringLiteral("default.xml"));
+        AtomicFile::write(path, "old");
+        QCOMPARE(AtomicFile::tryWrite(path, parts), QString());
+        QCOMPARE(readAll(path), parts.join());
+        QCOMPARE(entries(), QStringList{QStringLiteral("default.xml")});
+    }
+
     void failure_namesPathAndReasonAndLeavesNothing_data()
     {
         QTest::addColumn<QString>("relativePath");
@@ -125,6 +149,15 @@ private Q_SLOTS:
         {
             const FileSizeLimit limit(16);
             message = failureOf(path, QByteArray(100, 'x'));
+        }
+        QCOMPARE(message, QStringLiteral("Unable to write to %1: File too large").arg(path));
+        QCOMPARE(readAll(path), QByteArray("old contents"));
+        QCOMPARE(entries(), QStringList{QStringLiteral("default.xml")});
+
+        // Parts: the limit falls inside one, after a first call wrote part of the bytes.
+        {
+            const FileSizeLimit limit(16);
+            message = AtomicFile::tryWrite(path, QByteArrayList(10, QByteArray(10, 'y')));
         }
         QCOMPARE(message, QStringLiteral("Unable to write to %1: File too large").arg(path));
         QCOMPARE(readAll(path), QByteArray("old contents"));

@@ -4,15 +4,15 @@
 
 BackgroundFileWriter::WriteFile HeldWrites::function()
 {
-    return [this](const QString &path, const QByteArray &bytes) {
+    return [this](const QString &path, const BackgroundFileWriter::Parts &parts) {
         {
             std::unique_lock lock(m_mutex);
             m_writing = true;
             m_changed.notify_all();
             m_changed.wait(lock, [this] { return m_released; });
-            m_written.append(bytes);
+            m_written.append(parts.join());
         }
-        const QString failure = AtomicFile::tryWrite(path, bytes);
+        const QString failure = AtomicFile::tryWrite(path, parts);
         const std::lock_guard lock(m_mutex);
         ++m_ended;
         m_changed.notify_all();
