@@ -40,7 +40,6 @@ public:
     QByteArray name;
 };
 
-// mkdir -p with mode 0700 for every folder it makes; 0 or the errno of the failing step.
 // Writes the parts in order, checked to the last byte, a batch of them per system call;
 // returns 0, or the error of the write that failed.
 int writeParts(int fd, const QByteArrayList &parts)
@@ -82,6 +81,7 @@ int writeParts(int fd, const QByteArrayList &parts)
     return 0;
 }
 
+// mkdir -p with mode 0700 for every folder it makes; 0 or the errno of the failing step.
 int makePrivateFolders(const QByteArray &folder)
 {
     struct stat st = {};
