@@ -34,6 +34,11 @@ KARVEL_PACKAGES=(
     radicale
     python3-caldav
     qtkeychain-qt6-dev
+    libexpat1-dev
+    qt6-l10n-tools
+    qt6-tools-dev
+    qt6-tools-dev-tools
+    xandikos
 )
 
 karvel_install_deps() {
