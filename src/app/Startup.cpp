@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -146,14 +147,16 @@ int RunKarvel(int argc, char **argv)
 
     std::unique_ptr<TfrmMain> frmMain;
     app.guard([&] {
-        frmMain = createWindows(services, [&app](TfrmMain &main) {
-            // The tray icon goes after the message, as for any other failure; a change made
-            // before the failure reaches the file before the process ends.
-            app.beforeExit = [&main] {
-                main.RemoveTrayIcon();
-                main.taskFile().WaitForSaves();
-            };
-        });
+        frmMain = createWindows(services);
+        // The handler knows only a window whose creation ended: one that failed is gone by
+        // then, its tray icon with it. The tray icon goes after the message, as for any other
+        // failure; a change made before the failure reaches the file before the process ends.
+        app.beforeExit = [main = QPointer<TfrmMain>(frmMain.get())] {
+            if (!main)
+                return;
+            main->RemoveTrayIcon();
+            main->taskFile().WaitForSaves();
+        };
         frmMain->ApplyArguments(app.arguments());
     });
     // exit(), not quit(): quit() would first ask every window to close, and the main

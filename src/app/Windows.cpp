@@ -10,12 +10,9 @@
 #include <QFileInfo>
 #include <QTimer>
 
-std::unique_ptr<TfrmMain> createWindows(const MainServices &services,
-                                        const std::function<void(TfrmMain &)> &created)
+std::unique_ptr<TfrmMain> createWindows(const MainServices &services)
 {
     auto main = std::make_unique<TfrmMain>(services);
-    if (created)
-        created(*main);
     main->FormCreate();
     TfrmMain *window = main.get();
     // The dialogs are built the first time the window needs them: building all three cost a

@@ -6,10 +6,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -37,6 +39,23 @@ public:
         return all;
     }
 };
+
+// Starts Xvfb on a free display; the display's name (":N"), or empty when it did not start.
+QString startXvfb(std::unique_ptr<QProcess> &server)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        return QString();
+    server = std::make_unique<QProcess>();
+    server->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!server->waitForStarted(10000))
+        return QString();
+    QByteArray out;
+    while (!out.contains('\n') && server->waitForReadyRead(20000))
+        out += server->readAllStandardOutput();
+    return out.contains('\n') ? QLatin1Char(':') + QString::fromLatin1(out.trimmed()) : QString();
+}
 
 } // namespace
 
@@ -150,26 +169,51 @@ private Q_SLOTS:
         QCOMPARE(first->state(), QProcess::Running);
     }
 
-    // The start shows the parser's message and waits for it to be read; the file is left as
-    // it is for the user to mend.
-    void brokenTaskFile_waitsWithMessage_leavesFileAlone()
+    // A task file that does not parse: the start shows the parser's message, and once the user
+    // presses OK the program ends with status 0 (the window that failed to open is gone by
+    // then, and the fatal-error handler holds nothing of it). The file is left as it is for the
+    // user to mend; no settings are written.
+    void brokenTaskFile_messageThenOk_exitsZeroLeavesFile_data()
     {
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("offscreen") << QStringLiteral("offscreen");
+        QTest::newRow("xcb under Xvfb") << QStringLiteral("xcb");
+    }
+    void brokenTaskFile_messageThenOk_exitsZeroLeavesFile()
+    {
+        QFETCH(QString, platform);
         Sandbox box;
-        const QByteArray broken = "<Todo><TODOItem><SID>1</SID></TODOItem>\n<Todo>";
-        {
-            QFile f(box.path(QStringLiteral("default.xml")));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(broken);
+        std::unique_ptr<QProcess> xvfb;
+        if (platform == QLatin1String("xcb")) {
+            const QString display = startXvfb(xvfb);
+            if (display.isEmpty())
+                QSKIP("Xvfb could not be started (Debian package xvfb)");
+            box.env.insert(QStringLiteral("DISPLAY"), display);
+            box.env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         }
+        box.env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        box.env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PRESS_OK));
+        const QString messages = box.dir.filePath(QStringLiteral("messages.txt"));
+        box.env.insert(QStringLiteral("KARVEL_TEST_MESSAGES"), messages);
+        const QByteArray broken = "<Todo><TODOItem><SID>1</SID></Todo>\n";
+        box.writeFile(QStringLiteral("default.xml"), broken);
+
         QProcess *p = box.start();
         QVERIFY(p);
-        QVERIFY(!p->waitForFinished(1000));
-        p->kill();
-        QVERIFY(p->waitForFinished(5000));
-        QFile f(box.path(QStringLiteral("default.xml")));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), broken);
+        QVERIFY(p->waitForFinished(20000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+        QFile shown(messages);
+        QVERIFY(shown.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = shown.readAll().split('\n');
+        QCOMPARE(lines.size(), 2); // one message, then the end of its line
+        QVERIFY2(lines.at(0).contains("Line: 1"), lines.at(0).constData());
+        QCOMPARE(box.readFile(QStringLiteral("default.xml")), broken);
         QVERIFY(!QFile::exists(box.path(QStringLiteral("karvel.ini"))));
+        if (xvfb) {
+            xvfb->terminate();
+            xvfb->waitForFinished(5000);
+        }
     }
 
     // A save killed before its rename leaves its temporary file; the next start removes it,
