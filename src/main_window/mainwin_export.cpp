@@ -3,6 +3,7 @@
 
 #include "main_window/TemplateExport.h"
 #include "messages/Errors.h"
+#include "messages/Failure.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 
@@ -34,7 +35,13 @@ void TfrmMain::spExportClick()
     records.reserve(doneShow->count());
     for (int i = 0; i < doneShow->count(); ++i)
         records.append(*doneShow->recordAt(i));
-    AtomicFile::write(fileName, AssembleExport(templateBytes, records));
+    // A file the user chose that cannot be written is told, and the window goes on: nothing
+    // of the tasks is lost, and another place can be chosen.
+    try {
+        AtomicFile::write(fileName, AssembleExport(templateBytes, records));
+    } catch (const Failure &failure) {
+        ShowInfo(failure.message());
+    }
 }
 
 QString TfrmMain::askExportFileName()

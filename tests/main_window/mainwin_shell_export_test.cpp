@@ -7,6 +7,7 @@
 #include "messages/Errors.h"
 #include "messages/Failure.h"
 #include "platform/ProfileFile.h"
+#include "support/FileSizeLimit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,6 +19,9 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QToolButton>
+
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -498,7 +502,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(out).size(), 0);
     }
 
-    void export_cancelledWritesNothing_unwritableFails()
+    void export_cancelledWritesNothing()
     {
         MainWindowFixture fx;
         fx.writeFile(QStringLiteral("Templet.htm"), shippedTemplate());
@@ -507,11 +511,54 @@ private Q_SLOTS:
         ui(main).spExport->click();
         QCOMPARE(QDir(fx.dir.path()).entryList(QDir::Files),
                  QStringList{QStringLiteral("Templet.htm")});
+    }
 
-        const QString out = fx.path(QStringLiteral("missing/out.htm"));
+    // A file that cannot be written is told in the one writer's words; nothing is written and
+    // the window goes on, so the next export to a good place works. Root passes a folder's
+    // permissions, so there a file-size limit makes the write fail.
+    void export_unwritable_saysWhyAndKeepsRunning_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("missing folder") << QStringLiteral("missing") << false;
+        QTest::newRow("read-only folder") << QStringLiteral("locked") << true;
+    }
+    void export_unwritable_saysWhyAndKeepsRunning()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, readOnly);
+        MainWindowFixture fx;
+        fx.writeFile(QStringLiteral("Templet.htm"), shippedTemplate());
+        TfrmMain *main = fx.start();
+        const QString dir = fx.path(folder);
+        if (readOnly) {
+            QVERIFY(QDir().mkpath(dir));
+            QVERIFY(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        const QString out = dir + QStringLiteral("/out.htm");
         fx.exportFileName = out;
-        QVERIFY_THROWS_EXCEPTION(Failure, ui(main).spExport->click());
+        std::optional<FileSizeLimit> limit;
+        if (readOnly && ::geteuid() == 0)
+            limit.emplace(16);
+        Modal::MessageBoxLog shown;
+        ui(main).spExport->click();
+        limit.reset();
+        QCOMPARE(shown.texts.size(), 1);
+        QVERIFY2(shown.texts.constFirst().startsWith(u"Unable to write to "_qs + out + u": "_qs),
+                 qPrintable(shown.texts.constFirst()));
         QVERIFY(!QFile::exists(out));
+        if (readOnly)
+            QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList());
+        QVERIFY(main->isVisible());
+
+        const QString good = fx.path(QStringLiteral("good.htm"));
+        fx.exportFileName = good;
+        ui(main).spExport->click();
+        QVERIFY(QFile::exists(good));
+        if (readOnly)
+            QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
     }
 
     // The real save dialog adds ".htm" and offers the chosen name again next time.
