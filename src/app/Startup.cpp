@@ -11,7 +11,6 @@
 #include "platform/InstanceLock.h"
 #include "platform/LoadedSoundPlayer.h"
 #include "platform/RunValueStore.h"
-#include "platform/StartHeap.h"
 #include "platform/StartWorker.h"
 #include "platform/WindowSystem.h"
 #include "store/DateTimeNumber.h"
@@ -22,7 +21,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSessionManager>
-#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -63,33 +61,6 @@ private:
     std::future<TaskFile::Contents> m_read;
 };
 
-// Ends the start's heap once the window has been drawn, or at once when it starts hidden.
-class StartHeapEnd : public QObject {
-public:
-    static void watch(QWidget &window)
-    {
-        if (window.isVisible())
-            window.installEventFilter(new StartHeapEnd(window));
-        else
-            StartHeap::end();
-    }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_drawn) {
-            m_drawn = true;
-            // After the paint, whose blocks are freed by then.
-            QTimer::singleShot(0, [] { StartHeap::end(); });
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    explicit StartHeapEnd(QWidget &window) : QObject(&window) {}
-    bool m_drawn = false;
-};
-
 } // namespace
 
 int RunKarvel(int argc, char **argv)
@@ -114,9 +85,8 @@ int RunKarvel(int argc, char **argv)
     if (lock == InstanceLock::Result::AlreadyRunning)
         return 0;
 
-    // The heap the window is built in is made beside the application's start; then the font
-    // configuration loads, until the window's first text.
-    StartHeap::grow();
+    // The font configuration loads beside the application's start, until the window's first
+    // text.
     FontConfigWarmUp::start();
     WindowSystem::preferXWayland();
     KarvelApplication app(argc, argv);
@@ -163,7 +133,6 @@ int RunKarvel(int argc, char **argv)
     // window answers a close request with the quit question.
     QObject::connect(frmMain.get(), &TfrmMain::quitConfirmed, &app,
                      [] { QCoreApplication::exit(0); });
-    StartHeapEnd::watch(*frmMain);
 
     // Logging off, shutting down or an ordinary kill: save, then end without asking.
     const auto saveAndQuit = [&app, main = frmMain.get()] {
