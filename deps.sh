@@ -14,7 +14,6 @@ KARVEL_PACKAGES=(
     qt6-multimedia-dev
     qt6-qpa-plugins
     libpugixml-dev
-    libfontconfig-dev
     libbenchmark-dev
     qt6-wayland
     weston

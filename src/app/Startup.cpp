@@ -7,7 +7,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/DBusNotifier.h"
 #include "platform/DesktopDocumentOpener.h"
-#include "platform/FontConfigWarmUp.h"
 #include "platform/InstanceLock.h"
 #include "platform/LoadedSoundPlayer.h"
 #include "platform/RunValueStore.h"
@@ -85,9 +84,6 @@ int RunKarvel(int argc, char **argv)
     if (lock == InstanceLock::Result::AlreadyRunning)
         return 0;
 
-    // The font configuration loads beside the application's start, until the window's first
-    // text.
-    FontConfigWarmUp::start();
     WindowSystem::preferXWayland();
     KarvelApplication app(argc, argv);
     // A lock another user could hold is never trusted: the user learns why Karvel ends.

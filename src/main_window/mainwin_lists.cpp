@@ -5,7 +5,6 @@
 #include "main_window/CommandKeys.h"
 #include "main_window/PictureButton.h"
 #include "pictures/Pictures.h"
-#include "platform/FontConfigWarmUp.h"
 #include "store/NextSid.h"
 
 #include <QHBoxLayout>
@@ -77,9 +76,6 @@ void TfrmMain::buildLists()
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
     doneShow->setPalette(pal);
 
-    // The tabs' texts are the window's first: the font configuration loading beside the start
-    // is waited for here, or this thread would load it a second time.
-    FontConfigWarmUp::finish();
     PageControl1->addTab(TabSheet1, NamedPicture(PictureName::PageTodo), QStringLiteral("Todo"));
     PageControl1->addTab(TabSheet3, NamedPicture(PictureName::PageDone), QStringLiteral("Done"));
     PageControl1->setCurrentIndex(0);
