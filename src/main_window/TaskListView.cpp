@@ -1,7 +1,5 @@
 #include "main_window/TaskListView.h"
 
-#include "main_window/BandedScrollBarStyle.h"
-
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -9,7 +7,6 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QToolTip>
@@ -18,7 +15,6 @@ TaskListView::TaskListView(TaskSlots &slots, QWidget *parent)
     : QTreeView(parent), m_model(new TaskListModel(slots, this))
 {
     setModel(m_model);
-    verticalScrollBar()->setStyle(new BandedScrollBarStyle(this));
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setItemsExpandable(false);
