@@ -10,10 +10,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/LoadedSoundPlayer.h"
 #include "platform/RunValueStore.h"
-#include "platform/StartWorker.h"
 #include "platform/WindowSystem.h"
-#include "store/DateTimeNumber.h"
-#include "store/TaskFile.h"
 #include "sync/LoadedSync.h"
 
 #include <QDir>
@@ -23,44 +20,7 @@
 
 #include <csignal>
 #include <cstdio>
-#include <future>
 #include <memory>
-
-namespace {
-
-// The task file, read on the start's worker while the window is built.
-class TaskFileAhead {
-public:
-    explicit TaskFileAhead(const QString &path) : m_path(path)
-    {
-        auto reading = std::make_shared<std::promise<TaskFile::Contents>>();
-        std::future<TaskFile::Contents> read = reading->get_future();
-        // Asked here: the locale is the GUI thread's to ask.
-        const QChar separator = UserDecimalSeparator();
-        if (StartWorker::post([reading, path, separator] {
-                try {
-                    reading->set_value(TaskFile::ReadContents(path, separator));
-                } catch (...) {
-                    reading->set_exception(std::current_exception());
-                }
-            }))
-            m_read = std::move(read);
-    }
-
-    // What was read ahead, waited for; read here when it was not, or names another file.
-    TaskFile::Contents take(const QString &path)
-    {
-        if (m_read.valid() && path == m_path)
-            return m_read.get();
-        return TaskFile::ReadContents(path, UserDecimalSeparator());
-    }
-
-private:
-    QString m_path;
-    std::future<TaskFile::Contents> m_read;
-};
-
-} // namespace
 
 int RunKarvel(int argc, char **argv)
 {
@@ -91,8 +51,6 @@ int RunKarvel(int argc, char **argv)
         ShowInfo(refusal);
         return 0;
     }
-    // Read beside the window's building; no other copy writes it now.
-    TaskFileAhead tasksAhead(DataPath());
     LoadedSoundPlayer sound;
     DesktopDocumentOpener opener;
     RunValueStore runValues;
@@ -109,7 +67,6 @@ int RunKarvel(int argc, char **argv)
     services.notifier = &notifier;
     services.secrets = &sync;
     services.syncEngines = sync.engines();
-    services.readTaskFile = [&tasksAhead](const QString &path) { return tasksAhead.take(path); };
 
     std::unique_ptr<TfrmMain> frmMain;
     app.guard([&] {

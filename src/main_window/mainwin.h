@@ -56,9 +56,6 @@ struct MainServices {
     std::function<QString(const QString &last)> exportFileName;
     // Replaces the task file, on the thread that saves it. Unset, AtomicFile::tryWrite.
     std::function<QString(const QString &path, const QByteArrayList &parts)> writeTaskFile;
-    // Reads the task file at path, perhaps read already beside the start (see
-    // TaskFile::ReadContents). Unset, the window reads it when it opens it.
-    std::function<TaskFile::Contents(const QString &path)> readTaskFile;
 };
 
 // COLORREF-style colours (red in the lowest byte) to Qt colours.

@@ -110,10 +110,7 @@ void TfrmMain::FormCreate()
     // Qt::Tool keeps the window off the task bar.
     AddTrayIcon();
     m_maxSid = 0;
-    if (m_services.readTaskFile)
-        m_taskFile.OpenTaskFile(m_services.readTaskFile(DataPath()));
-    else
-        m_taskFile.OpenTaskFile(DataPath());
+    m_taskFile.OpenTaskFile(DataPath());
     LoadAllTasks();
     LoadSettings();
 }
