@@ -51,6 +51,8 @@ std::unique_ptr<TfrmMain> startIn(const QString &folder)
 {
     AppPaths::setAppDirOverride(folder);
     MainServices services;
+    services.taskFilePath = AppPaths::DataPath();
+    services.settingsPath = AppPaths::SettingsPath();
     services.trayAvailable = [] { return false; };
     auto main = std::make_unique<TfrmMain>(services);
     main->FormCreate();

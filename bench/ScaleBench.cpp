@@ -271,6 +271,8 @@ void HaveDoneIt(benchmark::State &state)
     AppPaths::setAppDirOverride(folder);
     Clock::setSource([] { return QDateTime(QDate(2026, 3, 2), QTime(10, 0)); });
     MainServices services;
+    services.taskFilePath = AppPaths::DataPath();
+    services.settingsPath = AppPaths::SettingsPath();
     services.trayAvailable = [] { return false; };
     auto main = std::make_unique<TfrmMain>(services);
     main->FormCreate();

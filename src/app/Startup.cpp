@@ -4,6 +4,7 @@
 #include "app/KarvelApplication.h"
 #include "app/Windows.h"
 #include "messages/Errors.h"
+#include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/DBusNotifier.h"
 #include "platform/DesktopDocumentOpener.h"
@@ -56,11 +57,15 @@ int RunKarvel(int argc, char **argv)
     RunValueStore runValues;
     DBusNotifier notifier;
     // No other copy is saving now: what a save killed before its rename left goes.
-    const QString syncState = QFileInfo(DataPath()).dir().filePath(QStringLiteral("sync-state"));
-    AtomicFile::removeStrayTemporaries({DataPath(), SettingsPath(), runValues.entryPath(),
-                                        syncState, syncState + QStringLiteral(".changes")});
+    const QString tasks = AppPaths::DataPath();
+    const QString settings = AppPaths::SettingsPath();
+    const QString syncState = QFileInfo(tasks).dir().filePath(QStringLiteral("sync-state"));
+    AtomicFile::removeStrayTemporaries({tasks, settings, runValues.entryPath(), syncState,
+                                        syncState + QStringLiteral(".changes")});
     LoadedSync sync;
     MainServices services;
+    services.taskFilePath = tasks;
+    services.settingsPath = settings;
     services.sound = &sound;
     services.opener = &opener;
     services.runValues = &runValues;

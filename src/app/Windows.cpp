@@ -37,7 +37,7 @@ std::unique_ptr<TfrmMain> createWindows(const MainServices &services)
     if (services.secrets && services.syncEngines) {
         const QString state =
             QFileInfo(window->taskFile().path()).dir().filePath(QStringLiteral("sync-state"));
-        auto *sync = new SyncController(*window, *services.secrets, {SettingsPath(), state},
+        auto *sync = new SyncController(*window, *services.secrets, {services.settingsPath, state},
                                         services.syncEngines, window);
         sync->setObjectName(QStringLiteral("sync"));
         QTimer::singleShot(0, sync, &SyncController::start);

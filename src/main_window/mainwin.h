@@ -54,6 +54,10 @@ struct MainServices {
     // Asks for the name of the file to export to, offering the last one; empty when
     // cancelled. Unset, a save-file dialog asks.
     std::function<QString(const QString &last)> exportFileName;
+    // The task file and the settings file (AppPaths::DataPath() and SettingsPath() for the
+    // program, decided once at its start).
+    QString taskFilePath;
+    QString settingsPath;
     // Replaces the task file, on the thread that saves it. Unset, AtomicFile::tryWrite.
     std::function<QString(const QString &path, const QByteArrayList &parts)> writeTaskFile;
 };

@@ -110,7 +110,7 @@ void TfrmMain::FormCreate()
     // Qt::Tool keeps the window off the task bar.
     AddTrayIcon();
     m_maxSid = 0;
-    m_taskFile.OpenTaskFile(DataPath());
+    m_taskFile.OpenTaskFile(m_services.taskFilePath);
     LoadAllTasks();
     LoadSettings();
 }

@@ -33,7 +33,7 @@ QString flag(bool value)
 
 void TfrmMain::LoadSettings()
 {
-    const ProfileFile ini(SettingsPath());
+    const ProfileFile ini(m_services.settingsPath);
     const int left = readInteger(ini, Window, QStringLiteral("Left"), 0);
     const int top = readInteger(ini, Window, QStringLiteral("Top"), 0);
     // Without a saved width the bar shows the ringing text whole.
@@ -56,7 +56,7 @@ void TfrmMain::LoadSettings()
 
 void TfrmMain::SaveSettings()
 {
-    ProfileFile ini(SettingsPath());
+    ProfileFile ini(m_services.settingsPath);
     QRect place = geometry();
     int height = std::max(m_restoreHeight, place.height());
     if (!m_services.canPlaceWindows()) {

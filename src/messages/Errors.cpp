@@ -1,7 +1,5 @@
 #include "messages/Errors.h"
 
-#include "platform/AppPaths.h"
-
 #include <QApplication>
 #include <QMessageBox>
 
@@ -34,14 +32,4 @@ void ShowInfo(const QString &text)
 bool AskYesNo(const QString &text)
 {
     return showBox(text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-}
-
-QString DataPath()
-{
-    return AppPaths::dataDir() + QStringLiteral("default.xml");
-}
-
-QString SettingsPath()
-{
-    return AppPaths::configDir() + QStringLiteral("karvel.ini");
 }

@@ -13,11 +13,6 @@ void ShowInfo(const QString &text);
 // Returns true only when Yes was pressed.
 bool AskYesNo(const QString &text);
 
-// Full paths of the task file and the settings file, in the folders AppPaths decides on:
-// beside the executable in portable mode, the user's data and configuration folders otherwise.
-QString DataPath();
-QString SettingsPath();
-
 namespace Msg {
 inline constexpr char QuitQuestion[] = "Are you sure you want to quit?";
 inline constexpr char DeleteQuestion[] = "Are you sure you want to delete the item?";

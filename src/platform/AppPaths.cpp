@@ -109,6 +109,16 @@ QString AppPaths::configDir()
     return current().configDir;
 }
 
+QString AppPaths::DataPath()
+{
+    return dataDir() + QStringLiteral("default.xml");
+}
+
+QString AppPaths::SettingsPath()
+{
+    return configDir() + QStringLiteral("karvel.ini");
+}
+
 QStringList AppPaths::modulePaths(const QString &fileName)
 {
     const QString bin = QFileInfo(executablePath()).absolutePath() + QLatin1Char('/');

@@ -50,6 +50,11 @@ QString appDir();
 QString dataDir();
 QString configDir();
 
+// Full paths of the task file and the settings file, in the folders above. The program decides
+// them once, at its start, and hands them to the window.
+QString DataPath();
+QString SettingsPath();
+
 // Where the program's module `fileName` is looked for, in order: beside the executable (the
 // build tree), then in the installed <prefix>/lib/karvel. The test folder does not count.
 QStringList modulePaths(const QString &fileName);

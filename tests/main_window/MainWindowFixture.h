@@ -176,6 +176,8 @@ public:
     TfrmMain *start(bool trayAvailable = true)
     {
         MainServices services;
+        services.taskFilePath = AppPaths::DataPath();
+        services.settingsPath = AppPaths::SettingsPath();
         services.sound = &sound;
         services.opener = &opener;
         services.runValues = &runValues;

@@ -629,7 +629,8 @@ void MainwinFrameSettingsTest::save_intoDirectory_throwsAndLeavesNothing()
     const QStringList before =
         QDir(fx.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const QString expected = QStringLiteral("Unable to write to ") +
-                             QFileInfo(SettingsPath()).absoluteFilePath() + QStringLiteral(": ");
+                             QFileInfo(AppPaths::SettingsPath()).absoluteFilePath() +
+                             QStringLiteral(": ");
     QString message;
     try {
         w->SaveSettings();
