@@ -1,10 +1,12 @@
 #include "about/About.h"
 
 #include "about/ClickLabel.h"
+#include "messages/Errors.h"
 #include "pictures/Pictures.h"
 #include "platform/AppPaths.h"
 #include "platform/DocumentOpener.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -45,7 +47,10 @@ QString HelpPagePath()
 
 void OpenDocument(DocumentOpener &opener, const QString &target)
 {
-    opener.open(target);
+    if (!opener.open(target))
+        ShowInfo(
+            QCoreApplication::translate("OpenDocument", "No browser could be started to open %1.")
+                .arg(target));
 }
 
 TfrmAbout::TfrmAbout(DocumentOpener &opener, QWidget *parent)

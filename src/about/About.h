@@ -16,8 +16,8 @@ inline constexpr char AuthorMailAddress[] = "mailto:karvel@example.org";
 // the path beside the executable when neither holds it (AppPaths::findResource).
 QString HelpPagePath();
 
-// Hands a path or address to the desktop's "open" action. Whether anything opens is not
-// reported and changes nothing here.
+// Hands a path or address to the desktop's "open" action; when no program could be started
+// for it, a message says so and names the target.
 void OpenDocument(DocumentOpener &opener, const QString &target);
 
 // The about box: made once at start-up and centred then; later showings leave it where the

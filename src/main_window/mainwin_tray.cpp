@@ -9,6 +9,7 @@
 #include "messages/Errors.h"
 #include "options/Option.h"
 #include "pictures/Pictures.h"
+#include "platform/DocumentOpener.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -111,8 +112,9 @@ void TfrmMain::spAboutClick()
 
 void TfrmMain::spHelpClick()
 {
-    if (m_services.opener)
-        OpenDocument(*m_services.opener, HelpPagePath());
+    const QString help = HelpPagePath();
+    if (m_services.opener && !m_services.opener->open(help))
+        ShowInfo(tr("No browser could be started to show the help. The help page is %1").arg(help));
 }
 
 void TfrmMain::BrindleAdClick()

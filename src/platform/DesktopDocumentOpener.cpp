@@ -4,13 +4,11 @@
 #include <QFileInfo>
 #include <QUrl>
 
-void DesktopDocumentOpener::open(const QString &target)
+bool DesktopDocumentOpener::open(const QString &target)
 {
     // A one-letter scheme would be a drive letter on other systems; treat it as a path.
     const QUrl address(target, QUrl::StrictMode);
-    if (address.isValid() && address.scheme().size() > 1) {
-        QDesktopServices::openUrl(address);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()));
+    if (address.isValid() && address.scheme().size() > 1)
+        return QDesktopServices::openUrl(address);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()));
 }

@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// Hands a file path or an address to the desktop's "open" action; failures are ignored.
+// Hands a file path or an address to the desktop's "open" action.
 class DocumentOpener {
 public:
     virtual ~DocumentOpener();
-    virtual void open(const QString &target) = 0;
+    // False when no program could be started for it (no browser, no xdg-open).
+    virtual bool open(const QString &target) = 0;
 };

@@ -360,6 +360,22 @@ private Q_SLOTS:
         QTest::mouseClick(ui(main).BrindleAd, Qt::RightButton);
         QCOMPARE(fx.opener.opened, QStringList{QLatin1String(HomePageAddress)});
 
+        // Where no browser can be started (no xdg-open), Help says so and where the page is;
+        // the banner names the address it could not open.
+        fx.opener.starts = false;
+        {
+            Modal::MessageBoxLog shown;
+            ui(main).spHelp->click();
+            QTest::mouseClick(ui(main).BrindleAd, Qt::LeftButton);
+            QCOMPARE(shown.texts,
+                     QStringList({u"No browser could be started to show the help. The help page "
+                                  u"is "_qs +
+                                      help,
+                                  u"No browser could be started to open "_qs +
+                                      QLatin1String(HomePageAddress) + u"."_qs}));
+        }
+        fx.opener.starts = true;
+
         bool aboutShown = false;
         whenShowing(ui(main).frmAbout(), [&] {
             aboutShown = true;

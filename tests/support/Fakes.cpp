@@ -8,9 +8,10 @@ void FakeSound::play(const QString &name)
     played.append(name);
 }
 
-void FakeOpener::open(const QString &target)
+bool FakeOpener::open(const QString &target)
 {
     opened.append(target);
+    return starts;
 }
 
 void FakeSecrets::read(const QString &key, std::function<void(Status, const QString &)> done)

@@ -17,8 +17,10 @@ public:
 // A document opener that only records what it was asked to open.
 class FakeOpener : public DocumentOpener {
 public:
-    void open(const QString &target) override;
+    bool open(const QString &target) override;
     QStringList opened;
+    // False plays a desktop where no program could be started to open anything.
+    bool starts = true;
 };
 
 // A secret store in memory that answers later, as the desktop's does; with `available`
