@@ -34,6 +34,20 @@ int RunKarvel(int argc, char **argv)
         return 0;
     }
 
+    // Without a display Qt would abort the process; say why and end before anything is taken.
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            platform = argv[i + 1];
+    }
+    if (WindowSystem::displayMissing(platform, !qEnvironmentVariableIsEmpty("DISPLAY"),
+                                     !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))) {
+        const QString text = QCoreApplication::translate(
+            "RunKarvel", "Karvel needs a graphical session (no display found).");
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return 1;
+    }
+
     // A write beyond the file-size limit then fails with the system's reason, which is shown,
     // instead of the signal ending the process without a word.
     std::signal(SIGXFSZ, SIG_IGN);

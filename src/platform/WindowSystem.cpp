@@ -16,6 +16,20 @@ QByteArray WindowSystem::choosePlatform(const QByteArray &userChoice, bool xDisp
     return {};
 }
 
+bool WindowSystem::displayMissing(const QByteArray &platform, bool xDisplay, bool waylandDisplay)
+{
+    if (xDisplay || waylandDisplay)
+        return false;
+    // Qt tries the platforms listed one after the other; each may carry options after ':'.
+    for (const QByteArray &entry : platform.split(';')) {
+        const qsizetype options = entry.indexOf(':');
+        const QByteArray name = (options < 0 ? entry : entry.left(options)).trimmed();
+        if (!name.isEmpty() && name != "xcb" && !name.startsWith("wayland"))
+            return false;
+    }
+    return true;
+}
+
 void WindowSystem::preferXWayland()
 {
     const QByteArray platform =

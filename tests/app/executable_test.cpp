@@ -169,6 +169,36 @@ private Q_SLOTS:
         QCOMPARE(first->state(), QProcess::Running);
     }
 
+    // Without a display the program says so and ends with status 1 before it takes its lock
+    // or touches a file; Qt used to abort it (status 134) after the lock was taken.
+    void noDisplay_saysSoAndEndsBeforeTheLock_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("QT_QPA_PLATFORM unset") << QString();
+        QTest::newRow("xcb") << QStringLiteral("xcb");
+    }
+    void noDisplay_saysSoAndEndsBeforeTheLock()
+    {
+        QFETCH(QString, platform);
+        Sandbox box;
+        const QStringList before = box.files();
+        box.env.remove(QStringLiteral("DISPLAY"));
+        box.env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (platform.isEmpty())
+            box.env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        else
+            box.env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        box.channelMode = QProcess::SeparateChannels;
+        QProcess *p = box.start();
+        QVERIFY(p);
+        QVERIFY(p->waitForFinished(10000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 1);
+        QCOMPARE(p->readAllStandardError(),
+                 QByteArray("Karvel needs a graphical session (no display found).\n"));
+        QCOMPARE(box.files(), before);
+    }
+
     // A task file that does not parse: the start shows the parser's message, and once the user
     // presses OK the program ends with status 0 (the window that failed to open is gone by
     // then, and the fatal-error handler holds nothing of it). The file is left as it is for the

@@ -16,7 +16,7 @@ private Q_SLOTS:
             << QByteArray() << true << true << QByteArray("xcb;wayland");
         QTest::newRow("X11 session") << QByteArray() << true << false << QByteArray("xcb;wayland");
         QTest::newRow("Wayland only") << QByteArray() << false << true << QByteArray("wayland;xcb");
-        QTest::newRow("no display: Qt's own message")
+        QTest::newRow("no display: the start says so")
             << QByteArray() << false << false << QByteArray();
         // The user's choice stands, whatever displays there are.
         QTest::newRow("user wayland")
@@ -33,6 +33,33 @@ private Q_SLOTS:
         QFETCH(bool, wayland);
         QFETCH(QByteArray, chosen);
         QCOMPARE(WindowSystem::choosePlatform(user, x, wayland), chosen);
+    }
+
+    // Qt's X11 or Wayland without a display to connect to would end the process; a platform
+    // that draws elsewhere needs none.
+    void displayMissing_data()
+    {
+        QTest::addColumn<QByteArray>("platform");
+        QTest::addColumn<bool>("x");
+        QTest::addColumn<bool>("wayland");
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("Qt's default, no display") << QByteArray() << false << false << true;
+        QTest::newRow("xcb, no display") << QByteArray("xcb") << false << false << true;
+        QTest::newRow("both, no display") << QByteArray("wayland;xcb") << false << false << true;
+        QTest::newRow("xcb with options") << QByteArray("xcb:nograb") << false << false << true;
+        QTest::newRow("wayland-egl") << QByteArray("wayland-egl") << false << false << true;
+        QTest::newRow("X display") << QByteArray() << true << false << false;
+        QTest::newRow("Wayland display") << QByteArray("xcb") << false << true << false;
+        QTest::newRow("offscreen") << QByteArray("offscreen") << false << false << false;
+        QTest::newRow("xcb, then vnc") << QByteArray("xcb;vnc") << false << false << false;
+    }
+    void displayMissing()
+    {
+        QFETCH(QByteArray, platform);
+        QFETCH(bool, x);
+        QFETCH(bool, wayland);
+        QFETCH(bool, missing);
+        QCOMPARE(WindowSystem::displayMissing(platform, x, wayland), missing);
     }
 };
 
