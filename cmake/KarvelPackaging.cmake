@@ -2,8 +2,8 @@
 # package`) makes karvel_<version>_<arch>.deb from the install rules of resources/desktop.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME karvel)
-set(CPACK_PACKAGE_VENDOR "The Karvel team")
-set(CPACK_PACKAGE_CONTACT "The Karvel team <karvel@example.org>")
+set(CPACK_PACKAGE_VENDOR "The Karvel developers")
+set(CPACK_PACKAGE_CONTACT "The Karvel developers <karvel@example.org>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://karvel.example.org/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small to-do list with timed reminders")
 set(CPACK_PACKAGE_DESCRIPTION "Karvel keeps a short to-do list for one person in one narrow window
@@ -21,6 +21,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # from SVG through Qt's SVG image plugin, which no linked library brings: named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
-# The Help button opens the help page through xdg-open.
+# The Help button opens the help page through xdg-open; without it Help says where the page is.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

@@ -74,7 +74,7 @@ TfrmAbout::TfrmAbout(DocumentOpener &opener, QWidget *parent)
     image->setGeometry(8, 8, 32, 32);
     image->setPixmap(NamedPixmap(PictureName::AppIcon, QSize(32, 32), devicePixelRatioF()));
 
-    makeLabel(panel, "Label1", QStringLiteral("Karvel, Version 1.1.1"), 64, 16);
+    makeLabel(panel, "Label1", QStringLiteral("Karvel, Version " KARVEL_VERSION), 64, 16);
     makeLabel(this, "Label2", QStringLiteral("Copyright (C) 2025-2026 by"), 16, 64);
     auto *label3 = makeLabel<ClickLabel>(
         this, "Label3", QStringLiteral("The Karvel team (karvel@example.org)"), 16, 80);

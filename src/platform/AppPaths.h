@@ -56,7 +56,8 @@ QString DataPath();
 QString SettingsPath();
 
 // Where the program's module `fileName` is looked for, in order: beside the executable (the
-// build tree), then in the installed <prefix>/lib/karvel. The test folder does not count.
+// build tree), then in the installed <prefix>/lib/<multiarch>/karvel. The test folder does not
+// count.
 QStringList modulePaths(const QString &fileName);
 // The folders read-only resources are looked up in, in order: beside the executable, then
 // the installed data folder.

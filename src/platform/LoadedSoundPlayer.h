@@ -20,7 +20,8 @@ public:
     // Whether the module is loaded (after the first sound, when it was found).
     bool loaded() const { return m_player != nullptr; }
 
-    // Beside the executable (the build tree), then in the installed <prefix>/lib/karvel.
+    // Beside the executable (the build tree), then in the installed
+    // <prefix>/lib/<multiarch>/karvel.
     static QStringList defaultModulePaths();
 
 private:

@@ -32,7 +32,8 @@ public:
     // Whether the module is loaded (after the first sync or password, when it was found).
     bool loaded() const;
 
-    // Beside the executable (the build tree), then in the installed <prefix>/lib/karvel.
+    // Beside the executable (the build tree), then in the installed
+    // <prefix>/lib/<multiarch>/karvel.
     static QStringList defaultModulePaths();
 
 private:

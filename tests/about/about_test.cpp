@@ -76,6 +76,10 @@ private Q_SLOTS:
         TfrmAbout box(opener);
         QCOMPARE(box.size(), QSize(256, 151));
         QCOMPARE(box.windowTitle(), QStringLiteral("About"));
+        // The version is the project's, from CMake.
+        const QLabel *version = box.findChild<QLabel *>(QStringLiteral("Label1"));
+        QVERIFY(version);
+        QCOMPARE(version->text(), QStringLiteral("Karvel, Version " KARVEL_VERSION));
         const QLabel *image = box.findChild<QLabel *>(QStringLiteral("Image1"));
         QVERIFY(image && !image->pixmap().isNull());
         const QPoint centred(CenteredOffset(800, 256), CenteredOffset(800, 151));

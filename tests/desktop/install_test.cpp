@@ -109,9 +109,10 @@ private Q_SLOTS:
     {
         QStringList expected = {
             QStringLiteral("bin/karvel"),
-            QStringLiteral(KARVEL_INSTALL_LIBDIR "/karvel/karvel_sound.so"),
-            QStringLiteral(KARVEL_INSTALL_LIBDIR "/karvel/karvel_sync.so"),
+            QStringLiteral(KARVEL_MODULES_DIR "/karvel_sound.so"),
+            QStringLiteral(KARVEL_MODULES_DIR "/karvel_sync.so"),
             QStringLiteral("share/applications/%1.desktop").arg(AppId),
+            QStringLiteral("share/doc/karvel/copyright"),
             QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(AppId),
             QStringLiteral("share/karvel/Ding.wav"),
             QStringLiteral("share/karvel/Templet.htm"),
@@ -134,7 +135,7 @@ private Q_SLOTS:
               "karvel_sync_use_clock"}}};
         for (const auto &[file, entries] : modules) {
             QLibrary module(
-                installed(QStringLiteral(KARVEL_INSTALL_LIBDIR "/karvel/") + QLatin1String(file)));
+                installed(QStringLiteral(KARVEL_MODULES_DIR "/") + QLatin1String(file)));
             QVERIFY2(module.load(), qPrintable(module.errorString()));
             for (const char *entry : entries)
                 QVERIFY2(module.resolve(entry), entry);
@@ -159,10 +160,38 @@ private Q_SLOTS:
         QCOMPARE(desktopKey(entry, "Icon"), AppId);
         const QString metainfo =
             installed(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId));
-        QVERIFY(readAll(metainfo).contains(
+        const QByteArray metainfoText = readAll(metainfo);
+        QVERIFY(metainfoText.contains(
             QStringLiteral("<launchable type=\"desktop-id\">%1.desktop</launchable>")
                 .arg(AppId)
                 .toUtf8()));
+
+        // The licence: the project's text, named in the description, and Debian's copyright
+        // file in its machine-readable form. The version is CMake's project version wherever
+        // it shows.
+        QFile gpl(QStringLiteral("/usr/share/common-licenses/GPL-3"));
+        if (gpl.open(QIODevice::ReadOnly))
+            QCOMPARE(readAll(QStringLiteral(KARVEL_SOURCE_DIR "/LICENSE")), gpl.readAll());
+        for (const char *part : {"<project_license>GPL-3.0-or-later</project_license>",
+                                 "<metadata_license>CC0-1.0</metadata_license>",
+                                 "<developer_name>The Karvel developers</developer_name>",
+                                 "<release version=\"" KARVEL_VERSION "\""})
+            QVERIFY2(metainfoText.contains(part), part);
+        const QByteArray copyright =
+            readAll(installed(QStringLiteral("share/doc/karvel/copyright")));
+        QVERIFY(copyright.startsWith(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+        QVERIFY(copyright.contains("\nFiles: *\n"));
+        QVERIFY(copyright.contains("\nLicense: GPL-3+\n"));
+        QVERIFY(readAll(installed(QStringLiteral("share/karvel/help/help.htm")))
+                    .contains("Karvel " KARVEL_VERSION "<"));
+        const Run manText =
+            run(QStringLiteral("sh"),
+                {QStringLiteral("-c"), QStringLiteral("gzip -dc \"$1\""), QStringLiteral("sh"),
+                 installed(QStringLiteral("share/man/man1/karvel.1.gz"))});
+        QVERIFY(manText.output.startsWith(".TH KARVEL 1 \"") &&
+                manText.output.left(manText.output.indexOf('\n'))
+                    .contains("\"Karvel " KARVEL_VERSION "\""));
 
         const QString desktopValidate =
             QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
@@ -312,6 +341,12 @@ private Q_SLOTS:
         QCOMPARE(version.output, QByteArray("Karvel " KARVEL_VERSION "\n"));
         QCOMPARE(QDir(unpacked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("usr")});
+        // No maintainer scripts: the modules are off the library path, so there is no ldconfig
+        // to run, and a removed package leaves nothing behind (no state "rc").
+        const QString control = m_root.filePath(QStringLiteral("control"));
+        QCOMPARE(run(dpkgDeb, {QStringLiteral("-e"), deb, control}).exitCode, 0);
+        for (const char *script : {"preinst", "postinst", "prerm", "postrm"})
+            QVERIFY2(!QFile::exists(control + QLatin1Char('/') + QLatin1String(script)), script);
     }
 };
 
