@@ -4,15 +4,15 @@
 //   StartToFilledWindow/N   the start of a process until its window is filled: Karvel
 //       (karvel_probe), an empty Qt window, and a bare Qt program in which pugixml parses the
 //       same file and a plain list is filled with its rows; Karvel's resident memory then,
-//       against pugixml's parse of the same file in an otherwise empty Qt program. Beside
-//       them, as a reference only, the same window showing one line of text.
+//       against pugixml's parse of the same file in an otherwise empty Qt program; and the
+//       same window showing one line of text, the floor of the start at 1,000 tasks.
 //   HaveDoneIt/N   "Have done it" on the first task: the time on the UI thread (the click, the
 //       events it posts and the redraw) against one frame, and the time until the file is
 //       replaced, against pugixml writing the same document through AtomicFile.
 //
-// Targets: start-up at 100,000 tasks at most 1.3x the list floor, at 1,000 at most 1.6x the
-// empty window; memory at 100,000 at most 1.2x the parse floor; a change at most 16 ms on the
-// UI thread, the file replaced within 1.2x its floor.
+// Targets: start-up at 100,000 tasks at most 1.3x the list floor, at 1,000 at most 1.5x the
+// window with one line of text; memory at 100,000 at most 1.2x the parse floor; a change at
+// most 16 ms on the UI thread, the file replaced within 1.2x its floor.
 #include "main_window/mainwin.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
@@ -220,8 +220,8 @@ void StartToFilledWindow(benchmark::State &state)
     state.counters["parse_MiB"] = median(parsed);
     state.counters["x_parse"] = median(rss) / median(parsed);
     state.SetLabel(
-        (QStringLiteral("start %1 ms = %2x empty window %3 ms (CPU %4x; target 1.6x at 1k; "
-                        "%5x a window with one line of text, %6 ms), %7x list floor %8 ms (CPU "
+        (QStringLiteral("start %1 ms = %2x empty window %3 ms (CPU %4x), %5x a window with one "
+                        "line of text %6 ms (target 1.5x at 1k), %7x list floor %8 ms (CPU "
                         "%9x; target 1.3x at 100k); memory %10 MiB = %11x parse floor %12 MiB "
                         "(target 1.2x at 100k), peak %13 MiB")
              .arg(fixed(ms), fixed(median(toWindow), 2), fixed(median(window)),
