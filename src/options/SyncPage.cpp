@@ -3,6 +3,7 @@
 #include "options/Place.h"
 #include "sync/SyncController.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,13 @@ SyncPage::SyncPage(QWidget *parent) : QWidget(parent)
     seInterval->setRange(SyncSettings::MinInterval, SyncSettings::MaxInterval);
     seInterval->setValue(SyncSettings::DefaultInterval);
     lMinutes = caption(this, "lMinutes", QStringLiteral("minutes"), FieldX + 56, 73, 50);
+    // A screen reader names each input by its caption, as in the item editor, and tells the
+    // interval's unit after its value.
+    lServer->setBuddy(eServer);
+    lUser->setBuddy(eUser);
+    lPassword->setBuddy(ePassword);
+    lEvery->setBuddy(seInterval);
+    seInterval->setAccessibleDescription(lMinutes->text());
     bSyncNow =
         place(new QPushButton(QStringLiteral("Sync now"), this), "bSyncNow", 193, 70, 80, 23);
     bSyncNow->setAutoDefault(false);
@@ -108,10 +116,23 @@ void SyncPage::taskListChosen(int index)
         m_sync->chooseCollection(cbTaskList->itemData(index).toString());
 }
 
+void SyncPage::tellStatus(const QString &text)
+{
+    // The label's accessible name stays "Sync status" and its text is its description. Qt
+    // 6.4 announces neither a named label's new text nor a new description by itself; the
+    // change event is what a screen reader hears of the new status.
+    if (lStatus->accessibleDescription() == text)
+        return;
+    lStatus->setAccessibleDescription(text);
+    QAccessibleEvent changed(lStatus, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
 void SyncPage::showState()
 {
     if (!m_sync) {
         lStatus->clear();
+        tellStatus(QString());
         return;
     }
     bSyncNow->setText(m_sync->running() ? QStringLiteral("Cancel") : QStringLiteral("Sync now"));
@@ -130,6 +151,7 @@ void SyncPage::showState()
     if (!m_sync->secretStoreAvailable())
         text += QStringLiteral("\nNo secret store: the password is kept for this session.");
     lStatus->setText(text.trimmed());
+    tellStatus(text.trimmed());
     // Four lines hold it nearly always; the whole text is one pointer away.
     lStatus->setToolTip(text.trimmed());
 }
