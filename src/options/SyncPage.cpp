@@ -3,7 +3,6 @@
 #include "options/Place.h"
 #include "sync/SyncController.h"
 
-#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,23 +115,11 @@ void SyncPage::taskListChosen(int index)
         m_sync->chooseCollection(cbTaskList->itemData(index).toString());
 }
 
-void SyncPage::tellStatus(const QString &text)
-{
-    // The label's accessible name stays "Sync status" and its text is its description. Qt
-    // 6.4 announces neither a named label's new text nor a new description by itself; the
-    // change event is what a screen reader hears of the new status.
-    if (lStatus->accessibleDescription() == text)
-        return;
-    lStatus->setAccessibleDescription(text);
-    QAccessibleEvent changed(lStatus, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&changed);
-}
-
 void SyncPage::showState()
 {
     if (!m_sync) {
         lStatus->clear();
-        tellStatus(QString());
+        lStatus->setAccessibleDescription(QString());
         return;
     }
     bSyncNow->setText(m_sync->running() ? QStringLiteral("Cancel") : QStringLiteral("Sync now"));
@@ -151,7 +138,9 @@ void SyncPage::showState()
     if (!m_sync->secretStoreAvailable())
         text += QStringLiteral("\nNo secret store: the password is kept for this session.");
     lStatus->setText(text.trimmed());
-    tellStatus(text.trimmed());
+    // The label's accessible name stays "Sync status"; a named label's new text reaches no
+    // screen reader, a new description does (it sends a description-change event).
+    lStatus->setAccessibleDescription(text.trimmed());
     // Four lines hold it nearly always; the whole text is one pointer away.
     lStatus->setToolTip(text.trimmed());
 }

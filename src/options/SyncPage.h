@@ -28,9 +28,6 @@ private:
     void syncNowClick();
     void taskListChosen(int index);
     void showState();
-    // Makes the status text the status line's accessible description and tells assistive
-    // technology when it changed.
-    void tellStatus(const QString &text);
 
     SyncController *m_sync = nullptr;
     QLabel *lServer;
