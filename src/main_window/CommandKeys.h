@@ -17,5 +17,8 @@ inline const QList<QKeySequence> Done = {QKeySequence(Qt::CTRL | Qt::Key_D)};
 inline const QList<QKeySequence> Delete = {QKeySequence(Qt::Key_Delete)};
 inline const QList<QKeySequence> Restore = {QKeySequence(Qt::CTRL | Qt::Key_R)};
 inline const QList<QKeySequence> Export = {QKeySequence(Qt::CTRL | Qt::Key_E)};
+// The keyboard's context menu, for the selected task of the page shown.
+inline const QList<QKeySequence> Menu = {QKeySequence(Qt::Key_Menu),
+                                         QKeySequence(Qt::SHIFT | Qt::Key_F10)};
 inline const QList<QKeySequence> Quit = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
 } // namespace CommandKeys

@@ -216,6 +216,14 @@ private:
     // commands and shows no lines without a row (-1).
     void prepareListMenu(TaskListView *list, QMenu *menu, int fixed, int row);
     void listMenuKey(TaskListView *list, QMenu *menu, int fixed);
+    // The list of the page shown, and the SID of its selected task (-1 for none).
+    TaskListView *shownList() const;
+    qint32 selectedSid(TaskListView *list) const;
+    // Where the keyboard lands after a command: the list, its page shown, with the row (or the
+    // last row, when the row is past the end) current and selected.
+    void focusRow(TaskListView *list, int row);
+    // The same, on the task's row; on the list alone when the task is not listed there.
+    void focusTask(TaskListView *list, qint32 sid);
     void setKeyboardOrder();
     void SetTaskCommandsEnabled(bool enabled);
     void SetDoneCommandsEnabled(bool enabled);

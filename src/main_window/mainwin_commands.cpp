@@ -6,6 +6,10 @@
 #include "messages/Errors.h"
 #include "store/DateTimeNumber.h"
 
+#include <QTabWidget>
+
+#include <algorithm>
+
 void TfrmMain::AddTask(const TaskRecord &record)
 {
     m_taskFile.WriteItem(m_taskFile.AppendItem(), record);
@@ -69,14 +73,49 @@ void TfrmMain::DeleteTask(TaskListView *list, qint32 sid)
     taskChanged(sid);
 }
 
+TaskListView *TfrmMain::shownList() const
+{
+    return PageControl1->currentWidget() == TabSheet3 ? doneShow : todoShow;
+}
+
+qint32 TfrmMain::selectedSid(TaskListView *list) const
+{
+    return NodeSid(list, list->selectedRow());
+}
+
+void TfrmMain::focusRow(TaskListView *list, int row)
+{
+    PageControl1->setCurrentWidget(list == doneShow ? TabSheet3 : TabSheet1);
+    row = std::min(row, list->count() - 1);
+    if (row >= 0) {
+        list->selectRow(row);
+        list->scrollToRow(row);
+    }
+    list->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::focusTask(TaskListView *list, qint32 sid)
+{
+    focusRow(list, list->firstRow(sid));
+}
+
+// After each command the keyboard is back on the list, on the task the command was about or,
+// when that task left the list, on the row that took its place (else the row before it).
+
 void TfrmMain::spAddClick()
 {
     TfrmDetail *editor = detailDialog();
     if (!editor)
         return;
+    TaskListView *list = shownList();
+    const qint32 before = selectedSid(list);
     editor->OpenMode = TfrmDetail::ModeCreate;
-    if (editor->exec() == TfrmDetail::ResultOk)
+    if (editor->exec() == TfrmDetail::ResultOk) {
         AddTask(editor->EditedTask);
+        focusTask(todoShow, editor->EditedTask.SID);
+    } else {
+        focusTask(list, before);
+    }
 }
 
 void TfrmMain::spModifyClick()
@@ -84,7 +123,8 @@ void TfrmMain::spModifyClick()
     const int row = todoShow->selectedRow();
     if (row < 0)
         return;
-    if (IsRinging(todoShow->recordAt(row)->SID)) {
+    const qint32 sid = todoShow->recordAt(row)->SID;
+    if (IsRinging(sid)) {
         ShowReminder(row);
         return;
     }
@@ -95,12 +135,18 @@ void TfrmMain::spModifyClick()
     editor->OpenMode = TfrmDetail::ModeModify;
     if (editor->exec() == TfrmDetail::ResultOk)
         UpdateTask(editor->EditedTask);
+    focusTask(todoShow, sid);
 }
 
 void TfrmMain::spDoneClick()
 {
-    if (const TaskRecord *record = todoShow->recordAt(todoShow->selectedRow()))
-        MarkDone(record->SID);
+    const TaskRecord *record = todoShow->recordAt(todoShow->selectedRow());
+    if (!record)
+        return;
+    const qint32 sid = record->SID;
+    const int row = todoShow->firstRow(sid);
+    MarkDone(sid);
+    focusRow(todoShow, row);
 }
 
 void TfrmMain::spDeleteClick()
@@ -109,17 +155,26 @@ void TfrmMain::spDeleteClick()
     if (!record)
         return;
     const qint32 sid = record->SID;
-    if (!AskYesNo(QLatin1String(Msg::DeleteQuestion)))
+    if (!AskYesNo(QLatin1String(Msg::DeleteQuestion))) {
+        focusTask(todoShow, sid);
         return;
+    }
     if (IsRinging(sid))
         StopRinging(sid);
+    const int row = todoShow->firstRow(sid);
     DeleteTask(todoShow, sid);
+    focusRow(todoShow, row);
 }
 
 void TfrmMain::spUndoClick()
 {
-    if (const TaskRecord *record = doneShow->recordAt(doneShow->selectedRow()))
-        RestoreTask(record->SID);
+    const TaskRecord *record = doneShow->recordAt(doneShow->selectedRow());
+    if (!record)
+        return;
+    const qint32 sid = record->SID;
+    const int row = doneShow->firstRow(sid);
+    RestoreTask(sid);
+    focusRow(doneShow, row);
 }
 
 void TfrmMain::spShowClick()
@@ -130,9 +185,11 @@ void TfrmMain::spShowClick()
     TfrmDetail *editor = detailDialog();
     if (!editor)
         return;
+    const qint32 sid = record->SID;
     editor->EditedTask = *record;
     editor->OpenMode = TfrmDetail::ModeViewDone;
     editor->exec();
+    focusTask(doneShow, sid);
 }
 
 void TfrmMain::spDelDoneClick()
@@ -141,6 +198,11 @@ void TfrmMain::spDelDoneClick()
     if (!record)
         return;
     const qint32 sid = record->SID;
-    if (AskYesNo(QLatin1String(Msg::DeleteQuestion)))
-        DeleteTask(doneShow, sid);
+    if (!AskYesNo(QLatin1String(Msg::DeleteQuestion))) {
+        focusTask(doneShow, sid);
+        return;
+    }
+    const int row = doneShow->firstRow(sid);
+    DeleteTask(doneShow, sid);
+    focusRow(doneShow, row);
 }

@@ -8,6 +8,7 @@
 #include "store/NextSid.h"
 
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -92,6 +93,16 @@ void TfrmMain::buildLists()
     connect(doneShow, &TaskListView::listDoubleClicked, spShow, &QToolButton::click);
     connect(todoShow, &TaskListView::rightPressed, this, &TfrmMain::todoShowMouseDown);
     connect(doneShow, &TaskListView::rightPressed, this, &TfrmMain::doneShowMouseDown);
+
+    // Like the commands' keys, the menu's keys act on the selected task of the page shown
+    // wherever the focus is in the window, a bar button's included.
+    for (const QKeySequence &key : CommandKeys::Menu)
+        connect(new QShortcut(key, this), &QShortcut::activated, this, [this] {
+            if (shownList() == doneShow)
+                doneShowMenuKey();
+            else
+                todoShowMenuKey();
+        });
 }
 
 void TfrmMain::LoadAllTasks()

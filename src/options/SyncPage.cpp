@@ -39,6 +39,13 @@ SyncPage::SyncPage(QWidget *parent) : QWidget(parent)
     seInterval->setRange(SyncSettings::MinInterval, SyncSettings::MaxInterval);
     seInterval->setValue(SyncSettings::DefaultInterval);
     lMinutes = caption(this, "lMinutes", QStringLiteral("minutes"), FieldX + 56, 73, 50);
+    // A screen reader names each input by its caption, as in the item editor, and tells the
+    // interval's unit after its value.
+    lServer->setBuddy(eServer);
+    lUser->setBuddy(eUser);
+    lPassword->setBuddy(ePassword);
+    lEvery->setBuddy(seInterval);
+    seInterval->setAccessibleDescription(lMinutes->text());
     bSyncNow =
         place(new QPushButton(QStringLiteral("Sync now"), this), "bSyncNow", 193, 70, 80, 23);
     bSyncNow->setAutoDefault(false);
@@ -112,6 +119,7 @@ void SyncPage::showState()
 {
     if (!m_sync) {
         lStatus->clear();
+        lStatus->setAccessibleDescription(QString());
         return;
     }
     bSyncNow->setText(m_sync->running() ? QStringLiteral("Cancel") : QStringLiteral("Sync now"));
@@ -130,6 +138,9 @@ void SyncPage::showState()
     if (!m_sync->secretStoreAvailable())
         text += QStringLiteral("\nNo secret store: the password is kept for this session.");
     lStatus->setText(text.trimmed());
+    // The label's accessible name stays "Sync status"; a named label's new text reaches no
+    // screen reader, a new description does (it sends a description-change event).
+    lStatus->setAccessibleDescription(text.trimmed());
     // Four lines hold it nearly always; the whole text is one pointer away.
     lStatus->setToolTip(text.trimmed());
 }

@@ -1,7 +1,8 @@
 // The real program on a display of its own, driven through the accessibility bus alone, the
-// way a screen reader user's assistive technology reaches it: New, type a title, OK, Done,
-// Restore, Delete and quit. The test starts the X server, the session bus, the accessibility
-// bus and the program itself, and stops them all again.
+// way a screen reader user's assistive technology reaches it: with the keyboard Ctrl+N, a
+// title, Enter, then Enter to modify it (the keyboard stays on the task) and Ctrl+D; then
+// Restore, Delete, the Sync page's names, and quit. The test starts the X server, the session
+// bus, the accessibility bus and the program itself, and stops them all again.
 #include "support/ProgramSandbox.h"
 
 #include <QDBusConnection>
@@ -104,7 +105,7 @@ class AccessibilityBusTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void newDoneRestoreDelete_throughTheBusAlone()
+    void keyboardFlowAndNames_throughTheBusAlone()
     {
         const QString xvfb = findTool(QStringLiteral("Xvfb"));
         const QString dbusDaemon = findTool(QStringLiteral("dbus-daemon"));

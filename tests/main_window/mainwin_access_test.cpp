@@ -104,6 +104,8 @@ private Q_SLOTS:
 
     void tab_walksBarTabsListButtonsAndBottomRow();
     void keyboardOnly_createModifyFinishExportRestoreDeleteQuit();
+    void afterEachCommand_keyboardIsOnTheListAtItsTask_data();
+    void afterEachCommand_keyboardIsOnTheListAtItsTask();
     void focusedPictureButton_pressedBySpaceAndEnter();
     void keys_shownInTooltipsAndMenus();
     void menuKey_opensMenuForSelectedTask_data();
@@ -168,6 +170,9 @@ void MainwinAccessTest::keyboardOnly_createModifyFinishExportRestoreDeleteQuit()
     });
     press(w, Qt::Key_Insert);
     QCOMPARE(titles(u.todoShow), QStringList{QStringLiteral("Water the plants")});
+    // The keyboard is on the new task at once.
+    QCOMPARE(w->focusWidget(), u.todoShow);
+    QCOMPARE(u.todoShow->selectedRow(), 0);
     // Ctrl+N as well; Esc leaves nothing.
     whenEditor("Title", [](TfrmDetail *e) { QTest::keyClick(e->focusWidget(), Qt::Key_Escape); });
     press(w, Qt::Key_N, Qt::ControlModifier);
@@ -238,6 +243,106 @@ void MainwinAccessTest::keyboardOnly_createModifyFinishExportRestoreDeleteQuit()
     QVERIFY(w->isVisible());
 }
 
+void MainwinAccessTest::afterEachCommand_keyboardIsOnTheListAtItsTask_data()
+{
+    // The Todo list holds A, B, C and the Done list D, E. The command's key is pressed with
+    // the focus on the bar's "Roll up" button (on the tabs for Enter, which a focused button
+    // takes for itself); `answer` is what the editor or the question is told.
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("landsOnPage");
+    QTest::addColumn<QString>("current");
+    const QKeySequence enter(Qt::Key_Return);
+    const QString none;
+    QTest::newRow("New, Ok") << 0 << "B" << QKeySequence(Qt::CTRL | Qt::Key_N) << "Ok" << 0 << "F";
+    QTest::newRow("New, Cancel") << 0 << "B" << QKeySequence(Qt::CTRL | Qt::Key_N) << "Cancel" << 0
+                                 << "B";
+    QTest::newRow("New on Done, Ok")
+        << 1 << "E" << QKeySequence(Qt::Key_Insert) << "Ok" << 0 << "F";
+    QTest::newRow("New on Done, Cancel")
+        << 1 << "E" << QKeySequence(Qt::Key_Insert) << "Cancel" << 1 << "E";
+    QTest::newRow("Modify, Ok") << 0 << "B" << QKeySequence(Qt::Key_F2) << "Ok" << 0 << "BF";
+    QTest::newRow("Modify by Enter, Ok") << 0 << "C" << enter << "Ok" << 0 << "CF";
+    QTest::newRow("Modify, Cancel") << 0 << "B" << QKeySequence(Qt::Key_F2) << "Cancel" << 0 << "B";
+    QTest::newRow("Have done it") << 0 << "B" << QKeySequence(Qt::CTRL | Qt::Key_D) << none << 0
+                                  << "C";
+    QTest::newRow("Have done it, last row")
+        << 0 << "C" << QKeySequence(Qt::CTRL | Qt::Key_D) << none << 0 << "B";
+    QTest::newRow("Delete, Yes") << 0 << "A" << QKeySequence(Qt::Key_Delete) << "Yes" << 0 << "B";
+    QTest::newRow("Delete, No") << 0 << "B" << QKeySequence(Qt::Key_Delete) << "No" << 0 << "B";
+    QTest::newRow("Restore") << 1 << "D" << QKeySequence(Qt::CTRL | Qt::Key_R) << none << 1 << "E";
+    QTest::newRow("Restore, last row")
+        << 1 << "E" << QKeySequence(Qt::CTRL | Qt::Key_R) << none << 1 << "D";
+    QTest::newRow("Detail") << 1 << "E" << enter << "Ok" << 1 << "E";
+    QTest::newRow("Delete it!, Yes")
+        << 1 << "E" << QKeySequence(Qt::Key_Delete) << "Yes" << 1 << "D";
+    QTest::newRow("Delete it!, No") << 1 << "D" << QKeySequence(Qt::Key_Delete) << "No" << 1 << "D";
+}
+
+void MainwinAccessTest::afterEachCommand_keyboardIsOnTheListAtItsTask()
+{
+    QFETCH(int, page);
+    QFETCH(QString, selected);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, answer);
+    QFETCH(int, landsOnPage);
+    QFETCH(QString, current);
+    MainWindowFixture fx;
+    TfrmMain *w = fx.start();
+    qint32 sid = 0;
+    for (const char *title : {"A", "B", "C", "D", "E"})
+        w->AddTask(MainWindowFixture::task(++sid, title));
+    w->MarkDone(4);
+    w->MarkDone(5);
+    activate(w);
+    const MainUi u = ui(w);
+
+    u.PageControl1->setCurrentIndex(page);
+    TaskListView *list = page == 0 ? u.todoShow : u.doneShow;
+    list->selectRow(titles(list).indexOf(selected));
+    if (key == QKeySequence(Qt::Key_Return))
+        u.PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
+    else
+        u.spUpdown->setFocus(Qt::TabFocusReason);
+
+    if (answer == QLatin1String("Yes") || answer == QLatin1String("No"))
+        fx.answerMessageBox(answer == QLatin1String("Yes") ? QMessageBox::Yes : QMessageBox::No);
+    else if (!answer.isEmpty())
+        Modal::answerAs<TfrmDetail>([answer](TfrmDetail *editor) {
+            QWidget *field = editor->focusWidget();
+            if (answer == QLatin1String("Cancel")) {
+                QTest::keyClick(field, Qt::Key_Escape);
+            } else if (field->objectName() == QLatin1String("Title")) {
+                QTest::keyClick(field, Qt::Key_End);
+                QTest::keyClicks(field, QStringLiteral("F"));
+                QTest::keyClick(field, Qt::Key_Return);
+            } else {
+                QTest::keyClick(field, Qt::Key_Space); // the Done task's "&Ok"
+            }
+        });
+    const int combined = key[0].toCombined();
+    press(w, combined & ~Qt::KeyboardModifierMask,
+          Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+    QVERIFY(!QApplication::activeModalWidget());
+
+    TaskListView *lands = landsOnPage == 0 ? u.todoShow : u.doneShow;
+    QCOMPARE(u.PageControl1->currentIndex(), landsOnPage);
+    QCOMPARE(w->focusWidget(), lands);
+    QCOMPARE(lands->selectedRow(), titles(lands).indexOf(current));
+    QCOMPARE(lands->currentIndex().row(), lands->selectedRow());
+    // From there the keys act on that task: Home goes to the first row, Ctrl+D finishes it.
+    if (landsOnPage == 0) {
+        press(w, Qt::Key_Home);
+        const QString first = titles(lands).first();
+        QCOMPARE(lands->selectedRow(), 0);
+        press(w, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(!titles(u.todoShow).contains(first));
+        QCOMPARE(titles(u.doneShow).last(), first);
+    }
+}
+
 void MainwinAccessTest::focusedPictureButton_pressedBySpaceAndEnter()
 {
     MainWindowFixture fx;
@@ -305,13 +410,18 @@ void MainwinAccessTest::keys_shownInTooltipsAndMenus()
 void MainwinAccessTest::menuKey_opensMenuForSelectedTask_data()
 {
     QTest::addColumn<bool>("shiftF10");
-    QTest::newRow("Menu key") << false;
-    QTest::newRow("Shift+F10") << true;
+    // From the list, or from a button of the bar: the keys act wherever the focus is.
+    QTest::addColumn<bool>("fromBar");
+    QTest::newRow("Menu key") << false << false;
+    QTest::newRow("Shift+F10") << true << false;
+    QTest::newRow("Menu key on the bar") << false << true;
+    QTest::newRow("Shift+F10 on the bar") << true << true;
 }
 
 void MainwinAccessTest::menuKey_opensMenuForSelectedTask()
 {
     QFETCH(bool, shiftF10);
+    QFETCH(bool, fromBar);
     MainWindowFixture fx;
     TfrmMain *w = fx.start();
     const double at = DateTimeToNumber(QDateTime(QDate(2026, 3, 2), QTime(11, 30)));
@@ -322,6 +432,12 @@ void MainwinAccessTest::menuKey_opensMenuForSelectedTask()
     activate(w);
     const MainUi u = ui(w);
     const auto openMenu = [&](TaskListView *list) {
+        if (fromBar) {
+            u.SpeedButton2->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(u.SpeedButton2, shiftF10 ? Qt::Key_F10 : Qt::Key_Menu,
+                            shiftF10 ? Qt::ShiftModifier : Qt::NoModifier);
+            return;
+        }
         list->setFocus(Qt::TabFocusReason);
         if (shiftF10) {
             QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
@@ -363,6 +479,7 @@ void MainwinAccessTest::menuKey_opensMenuForSelectedTask()
 
     // The Done list likewise, with its own menu.
     u.PageControl1->setCurrentIndex(1);
+    u.doneShow->selectRow(0);
     openMenu(u.doneShow);
     QCOMPARE(QApplication::activePopupWidget(), u.pmDone);
     QVERIFY(u.mRestore->isEnabled() && u.mProp->isEnabled() && u.mDoneDelete->isEnabled());

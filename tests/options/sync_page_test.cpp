@@ -9,6 +9,7 @@
 #include "sync/SyncController.h"
 #include "sync/SyncEngine.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void noSecretStore_saysSoOnThePage();
     void severalTaskLists_offerAChoice();
     void syncNow_becomesCancelWhileSyncing();
+    void screenReader_namesTheInputs_andHearsTheStatusChange();
 
 private:
     template <typename W> W *child(const char *name) const
@@ -259,6 +261,40 @@ void SyncPageTest::syncNow_becomesCancelWhileSyncing()
     QCOMPARE(finished.first().first().toInt(), int(SyncEngine::Result::Cancelled));
     QCOMPARE(button->text(), QStringLiteral("Sync now"));
     QCOMPARE(status(), QStringLiteral("Sync cancelled."));
+}
+
+void SyncPageTest::screenReader_namesTheInputs_andHearsTheStatusChange()
+{
+    m_sync->start();
+    showSyncPage();
+    const auto text = [this](const char *name, QAccessible::Text which) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(child<QWidget>(name));
+        return iface ? iface->text(which) : QStringLiteral("<no interface>");
+    };
+    // Each input is named by its caption, as the item editor's are; the interval's unit
+    // follows its value.
+    const QList<std::pair<const char *, const char *>> names = {{"eServer", "Server:"},
+                                                                {"eUser", "User name:"},
+                                                                {"ePassword", "Password:"},
+                                                                {"seInterval", "Sync every"},
+                                                                {"lStatus", "Sync status"}};
+    for (const auto &[name, caption] : names)
+        QCOMPARE(text(name, QAccessible::Name), QLatin1String(caption));
+    QCOMPARE(text("seInterval", QAccessible::Description), QStringLiteral("minutes"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<QWidget>("ePassword"))->role(),
+             QAccessible::EditableText);
+    QVERIFY(
+        QAccessible::queryAccessibleInterface(child<QWidget>("ePassword"))->state().passwordEdit);
+
+    // The status line's text is its description, told afresh at every new status (the change
+    // event itself reaches the accessibility bus only: accessibility_bus_test hears it).
+    QCOMPARE(text("lStatus", QAccessible::Description), status());
+    child<QLineEdit>("eServer")->setText(QStringLiteral("http://127.0.0.1:1/dav/"));
+    QTest::mouseClick(child<QPushButton>("bSyncNow"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(status().startsWith(QStringLiteral("Could not reach the server.")),
+                             10'000);
+    QCOMPARE(text("lStatus", QAccessible::Description), status());
+    QCOMPARE(text("lStatus", QAccessible::Name), QStringLiteral("Sync status"));
 }
 
 QTEST_MAIN(SyncPageTest)
