@@ -20,7 +20,11 @@ cmake --build "$dir" --target "${fuzzers[@]/#/fuzz_}"
 mkdir -p "$dir/artifacts" "$dir/logs"
 for name in "${fuzzers[@]}"; do
     mkdir -p "$dir/corpus/$name"
-    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536
+    # A server's answer may be megabytes: deep nesting and piles of namespace declarations
+    # only show at that size.
+    max_len=65536
+    [ "$name" = server_answer ] && max_len=4194304
+    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len"
              -print_final_stats=1 -artifact_prefix="$dir/artifacts/$name-")
     [ -f "fuzz/$name.dict" ] && options+=(-dict="fuzz/$name.dict")
     echo "== $name for ${seconds}s (log: $dir/logs/$name.log)"

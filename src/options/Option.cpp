@@ -182,6 +182,11 @@ void TfrmOption::SpeedButton2Click()
 
 void TfrmOption::mOkClick()
 {
+    // A sync address the page refuses keeps the dialog open on that page, with nothing written.
+    if (!TabSheetSync->check()) {
+        PageControl1->setCurrentWidget(TabSheetSync);
+        return;
+    }
     m_host.setReminderOptions({cbFlashTitle->isChecked(), cbPopup->isChecked(),
                                cbPlaySound->isChecked(), eSoundFile->text()});
     m_host.SetAlwaysOnTop(cbAlwaysOnTop->isChecked());

@@ -86,9 +86,22 @@ void SyncPage::load()
     showState();
 }
 
-void SyncPage::apply()
+bool SyncPage::check()
 {
     if (!m_sync)
+        return true;
+    const QString problem = SyncSettings::addressProblem(eServer->text());
+    if (problem.isEmpty())
+        return true;
+    lStatus->setText(problem);
+    lStatus->setToolTip(problem);
+    eServer->setFocus();
+    return false;
+}
+
+void SyncPage::apply()
+{
+    if (!m_sync || !check())
         return;
     SyncSettings s;
     s.server = eServer->text().trimmed();
@@ -105,6 +118,8 @@ void SyncPage::syncNowClick()
         m_sync->cancel();
         return;
     }
+    if (!check())
+        return;
     apply();
     m_sync->syncNow();
 }

@@ -20,6 +20,9 @@ public:
     void attach(SyncController *sync);
     // Fills the controls from the controller (every showing of the dialog).
     void load();
+    // Whether the values can be handed over; when not, the page says why and the server field
+    // takes the focus (the dialog's "&Ok" then keeps the dialog open and writes nothing).
+    bool check();
     // Hands the values to the controller (the dialog's "&Ok"): the settings file is written
     // when they changed, and a Failure there ends the program as for the other settings.
     void apply();

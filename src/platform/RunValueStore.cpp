@@ -132,8 +132,10 @@ RunValueStore::RunValueStore(QString autostartDir) : m_dir(std::move(autostartDi
 
 QString RunValueStore::defaultDir()
 {
+    // A relative value is ignored, as the base directory rules ask: it would put the entry
+    // under whatever folder the program was started from.
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty())
+    if (!QDir::isAbsolutePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/autostart");
 }

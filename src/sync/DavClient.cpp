@@ -1,5 +1,7 @@
 #include "sync/DavClient.h"
 
+#include "sync/DavXml.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
@@ -48,6 +50,9 @@ QString DavResponse::failureText() const
         return QStringLiteral("The server's answer was too large.");
     case Refused:
         return QStringLiteral("Plain http is only used for this computer; use an https address.");
+    case OtherServer:
+        return QCoreApplication::translate(
+            "Sync", "The task lists are on another server: enter its address.");
     case TlsError:
         return QStringLiteral("The server's certificate was not accepted.");
     case Cancelled:
@@ -113,9 +118,25 @@ void DavClient::cancel()
 DavResponse DavClient::send(const DavRequest &request)
 {
     DavRequest current = request;
-    bool withCredentials = sameOrigin(current.url, m_server);
     for (int hop = 0;; ++hop) {
-        DavResponse response = sendOnce(current, current.url, withCredentials);
+        if (!sameOrigin(current.url, m_server)) {
+            // Only the configured server is ever asked anything: one that sends Karvel
+            // elsewhere is refused until the user enters the other address.
+            DavResponse refused;
+            refused.outcome = DavResponse::OtherServer;
+            refused.url = current.url;
+            return refused;
+        }
+        if (!request.ifMatch.isEmpty() && !DavXml::isEntityTag(request.ifMatch)) {
+            // Not an ETag the server could hold: the condition fails as the server would fail
+            // it, and the value never reaches a header.
+            DavResponse failed;
+            failed.outcome = DavResponse::Answered;
+            failed.status = 412;
+            failed.url = current.url;
+            return failed;
+        }
+        DavResponse response = sendOnce(current, current.url);
         if (response.outcome != DavResponse::Answered || !isRedirect(response.status) ||
             hop == MaxRedirects)
             return response;
@@ -127,8 +148,6 @@ DavResponse DavClient::send(const DavRequest &request)
             response.outcome = DavResponse::Refused;
             return response;
         }
-        if (!sameOrigin(next, m_server))
-            withCredentials = false;
         if (response.status == 303) {
             current.method = "GET";
             current.body.clear();
@@ -137,7 +156,7 @@ DavResponse DavClient::send(const DavRequest &request)
     }
 }
 
-DavResponse DavClient::sendOnce(const DavRequest &request, const QUrl &url, bool withCredentials)
+DavResponse DavClient::sendOnce(const DavRequest &request, const QUrl &url)
 {
     DavResponse response;
     response.url = url;
@@ -170,7 +189,7 @@ DavResponse DavClient::sendOnce(const DavRequest &request, const QUrl &url, bool
         req.setRawHeader("If-Match", request.ifMatch);
     if (request.ifNoneMatchAny)
         req.setRawHeader("If-None-Match", "*");
-    if (withCredentials && !m_authorization.isEmpty())
+    if (sameOrigin(url, m_server) && !m_authorization.isEmpty())
         req.setRawHeader("Authorization", m_authorization);
 
     const qint64 limit = request.maxBytes > 0 ? request.maxBytes : m_limits.maxBytes;
@@ -232,8 +251,12 @@ DavResponse DavClient::sendOnce(const DavRequest &request, const QUrl &url, bool
     } else if (response.status != 0) {
         response.outcome = DavResponse::Answered;
         response.body = std::move(body);
-        response.etag = reply->rawHeader("ETag");
-        response.location = reply->rawHeader("Location");
+        const QByteArray etag = reply->rawHeader("ETag");
+        if (DavXml::isEntityTag(etag))
+            response.etag = etag;
+        const QByteArray location = reply->rawHeader("Location").trimmed();
+        if (DavXml::isUriReference(location))
+            response.location = location;
     } else {
         response.outcome = DavResponse::NetworkError;
     }

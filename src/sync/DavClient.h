@@ -29,16 +29,17 @@ struct DavResponse {
         Answered,     // the server answered; see status
         NetworkError, // no answer: connection refused, reset, name not found
         TimedOut,
-        TooLarge, // the answer went over its size limit and was cut off
-        Refused,  // not sent: plain http to another computer, or a downgrade to http
-        TlsError, // the server's certificate was not accepted
+        TooLarge,    // the answer went over its size limit and was cut off
+        Refused,     // not sent: plain http to another computer, or a downgrade to http
+        OtherServer, // not sent: the address (or a redirect) leads away from the server's origin
+        TlsError,    // the server's certificate was not accepted
         Cancelled,
     };
     Outcome outcome = NetworkError;
     int status = 0;
     QByteArray body;
-    QByteArray etag;     // the ETag header of the answer, as written
-    QByteArray location; // the Location header of a redirect
+    QByteArray etag;     // the ETag header of the answer; empty unless a valid entity-tag
+    QByteArray location; // the Location header of a redirect; empty unless a URI reference
     QUrl url;            // where the answer came from, after redirects
 
     bool ok() const { return outcome == Answered && status >= 200 && status < 300; }
@@ -48,9 +49,12 @@ struct DavResponse {
 
 // HTTP for the sync, on the thread that makes it: one QNetworkAccessManager, one request at a
 // time, asynchronous underneath; send() waits in a local event loop of the calling (worker)
-// thread. Basic authentication goes only to the origin (scheme, host, port) of `server`;
-// redirects are followed by hand and drop the credentials when they leave that origin. Plain
-// http is allowed only for loopback addresses; TLS certificate errors are failures.
+// thread. Every request goes to the origin (scheme, host, port) of `server` and nowhere else,
+// redirects included (followed by hand; one to another origin is refused, never adopted), so
+// Basic authentication reaches that origin only. Nothing a server sent goes into a header
+// raw: an If-Match that is not a valid entity-tag fails as a 412 without being sent, and an
+// ETag or Location header that breaks its grammar is taken as absent. Plain http is allowed
+// only for loopback addresses; TLS certificate errors are failures.
 class DavClient {
 public:
     DavClient(const QUrl &server, const QString &user, const QString &password,
@@ -73,7 +77,7 @@ public:
     static bool sameOrigin(const QUrl &a, const QUrl &b);
 
 private:
-    DavResponse sendOnce(const DavRequest &request, const QUrl &url, bool withCredentials);
+    DavResponse sendOnce(const DavRequest &request, const QUrl &url);
 
     QNetworkAccessManager m_nam;
     QUrl m_server;

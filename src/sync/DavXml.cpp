@@ -1,17 +1,16 @@
 #include "sync/DavXml.h"
 
 #include <QUrl>
+#include <QXmlStreamReader>
 
-#include <pugixml.hpp>
-
-#include <string_view>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr std::string_view Dav = "DAV:";
-constexpr std::string_view CalDav = "urn:ietf:params:xml:ns:caldav";
+const QString Dav = QStringLiteral("DAV:");
+const QString CalDav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
 
 QByteArray escaped(const QByteArray &text)
 {
@@ -29,186 +28,211 @@ int statusCode(const QByteArray &line)
     return parts.size() >= 2 ? parts.at(1).toInt() : 0;
 }
 
-// pugixml reads names as written; the namespaces in scope turn a prefix into its URI.
-class Scope {
-public:
-    explicit Scope(const Scope *outer = nullptr) : m_outer(outer) {}
-    void declare(const pugi::xml_node &element)
-    {
-        for (const pugi::xml_attribute &a : element.attributes()) {
-            const std::string_view name = a.name();
-            if (name == "xmlns")
-                m_names.emplace_back(std::string_view(), a.value());
-            else if (name.substr(0, 6) == "xmlns:")
-                m_names.emplace_back(name.substr(6), a.value());
+bool isControl(char c)
+{
+    return uchar(c) < 0x20 || uchar(c) == 0x7f;
+}
+
+bool cancelledNow(const std::atomic<bool> *cancelled)
+{
+    return cancelled && cancelled->load(std::memory_order_relaxed);
+}
+
+enum class Scan { Ok, Refused, Cancelled };
+
+// QXmlStreamReader takes time quadratic in the attributes of one element and in the
+// namespace declarations in scope. One linear pass over the bytes first refuses what it would
+// be slow on: an element with too many attributes, nesting too deep, and any document type
+// declaration (so that nothing is ever expanded). It knows just enough XML to skip comments,
+// CDATA sections, processing instructions and quoted attribute values; whatever else is wrong
+// the reader finds.
+Scan scanLimits(const QByteArray &bytes, const std::atomic<bool> *cancelled, QString *why)
+{
+    const char *const data = bytes.constData();
+    const qsizetype n = bytes.size();
+    const auto skipPast = [&](qsizetype from, const char *end) {
+        const qsizetype at = bytes.indexOf(end, from);
+        return at < 0 ? n : at + qsizetype(qstrlen(end));
+    };
+    int depth = 0;
+    qsizetype tags = 0;
+    for (qsizetype i = bytes.indexOf('<'); i >= 0 && i < n; i = bytes.indexOf('<', i)) {
+        if (++tags % 4096 == 0 && cancelledNow(cancelled))
+            return Scan::Cancelled;
+        const QByteArrayView rest(data + i, n - i);
+        if (rest.startsWith("<!--")) {
+            i = skipPast(i + 4, "-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            i = skipPast(i + 9, "]]>");
+        } else if (rest.startsWith("<?")) {
+            i = skipPast(i + 2, "?>");
+        } else if (rest.startsWith("<!")) {
+            *why = QStringLiteral("a document type declaration");
+            return Scan::Refused;
+        } else if (rest.startsWith("</")) {
+            --depth;
+            i = skipPast(i + 2, ">");
+        } else {
+            // A start tag: count the attributes (each has one '=' outside quotes).
+            int attributes = 0;
+            char quote = 0;
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                const char c = data[j];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '=') {
+                    ++attributes;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (attributes > DavXml::MaxAttributes) {
+                *why = QStringLiteral("an element with too many attributes");
+                return Scan::Refused;
+            }
+            if (j < n && data[j - 1] != '/' && ++depth > DavXml::MaxDepth) {
+                *why = QStringLiteral("elements nested too deep");
+                return Scan::Refused;
+            }
+            i = j + 1;
         }
     }
-    std::string_view uri(std::string_view prefix) const
-    {
-        for (const Scope *s = this; s; s = s->m_outer)
-            for (const auto &[p, u] : s->m_names)
-                if (p == prefix)
-                    return u;
+    return Scan::Ok;
+}
+
+// What an open element is to the reader.
+enum class Ctx {
+    Other,
+    Multistatus,
+    Response,
+    Href,
+    Status,
+    Propstat,
+    PropstatStatus,
+    Prop,
+    Etag,
+    CalendarData,
+    ResourceType,
+    ComponentSet,
+    DisplayName,
+    Principal,
+    PrincipalHref,
+    HomeSet,
+    HomeHref,
+    ReportSet,
+    SyncToken,
+};
+
+bool holdsText(Ctx c)
+{
+    switch (c) {
+    case Ctx::Href:
+    case Ctx::Status:
+    case Ctx::PropstatStatus:
+    case Ctx::Etag:
+    case Ctx::CalendarData:
+    case Ctx::DisplayName:
+    case Ctx::PrincipalHref:
+    case Ctx::HomeHref:
+    case Ctx::SyncToken:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The context of an element named ns:local inside `parent`.
+Ctx contextOf(Ctx parent, QStringView ns, QStringView local)
+{
+    const bool dav = ns == Dav;
+    const bool cal = ns == CalDav;
+    switch (parent) {
+    case Ctx::Multistatus:
+        if (dav && local == u"response")
+            return Ctx::Response;
+        if (dav && local == u"sync-token")
+            return Ctx::SyncToken;
+        break;
+    case Ctx::Response:
+        if (dav && local == u"href")
+            return Ctx::Href;
+        if (dav && local == u"status")
+            return Ctx::Status;
+        if (dav && local == u"propstat")
+            return Ctx::Propstat;
+        break;
+    case Ctx::Propstat:
+        if (dav && local == u"prop")
+            return Ctx::Prop;
+        if (dav && local == u"status")
+            return Ctx::PropstatStatus;
+        break;
+    case Ctx::Prop:
+        if (dav && local == u"getetag")
+            return Ctx::Etag;
+        if (cal && local == u"calendar-data")
+            return Ctx::CalendarData;
+        if (dav && local == u"resourcetype")
+            return Ctx::ResourceType;
+        if (cal && local == u"supported-calendar-component-set")
+            return Ctx::ComponentSet;
+        if (dav && local == u"displayname")
+            return Ctx::DisplayName;
+        if (dav && local == u"current-user-principal")
+            return Ctx::Principal;
+        if (cal && local == u"calendar-home-set")
+            return Ctx::HomeSet;
+        if (dav && local == u"supported-report-set")
+            return Ctx::ReportSet;
+        break;
+    case Ctx::Principal:
+        if (dav && local == u"href")
+            return Ctx::PrincipalHref;
+        break;
+    case Ctx::HomeSet:
+        if (dav && local == u"href")
+            return Ctx::HomeHref;
+        break;
+    default:
+        break;
+    }
+    return Ctx::Other;
+}
+
+// An href as written, checked, and percent-decoded; empty when it is not a valid address.
+QString checkedHref(const QByteArray &text)
+{
+    const QByteArray raw = text.trimmed();
+    if (!DavXml::isUriReference(raw))
         return {};
+    const QString decoded = QUrl::fromPercentEncoding(raw);
+    if (std::any_of(decoded.cbegin(), decoded.cend(),
+                    [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }))
+        return {};
+    return decoded;
+}
+
+void merge(DavXml::Resource &&props, DavXml::Resource *r)
+{
+    if (!props.etag.isEmpty())
+        r->etag = props.etag;
+    if (props.hasCalendarData) {
+        r->calendarData = std::move(props.calendarData);
+        r->hasCalendarData = true;
     }
-
-private:
-    const Scope *m_outer;
-    std::vector<std::pair<std::string_view, std::string_view>> m_names;
-};
-
-struct Name {
-    std::string_view ns;
-    std::string_view local;
-    bool is(std::string_view n, std::string_view l) const { return ns == n && local == l; }
-};
-
-// An element's namespace and local name; its own declarations join `scope`.
-Name nameOf(const pugi::xml_node &element, Scope &scope)
-{
-    scope.declare(element);
-    const std::string_view name = element.name();
-    const size_t colon = name.find(':');
-    if (colon == std::string_view::npos)
-        return {scope.uri({}), name};
-    return {scope.uri(name.substr(0, colon)), name.substr(colon + 1)};
-}
-
-// All text of an element, CDATA included.
-QByteArray textOf(const pugi::xml_node &element)
-{
-    QByteArray text;
-    for (const pugi::xml_node &child : element.children())
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            text += child.value();
-    return text;
-}
-
-QString decodedHref(const pugi::xml_node &element)
-{
-    return QUrl::fromPercentEncoding(textOf(element).trimmed());
-}
-
-QStringList hrefsIn(const pugi::xml_node &element, const Scope &outer)
-{
-    QStringList hrefs;
-    for (const pugi::xml_node &child : element.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        Scope scope(&outer);
-        if (nameOf(child, scope).is(Dav, "href"))
-            hrefs << decodedHref(child);
-    }
-    return hrefs;
-}
-
-bool holds(const pugi::xml_node &element, const Scope &outer, std::string_view ns,
-           std::string_view local)
-{
-    for (const pugi::xml_node &child : element.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        Scope scope(&outer);
-        const Name n = nameOf(child, scope);
-        if (n.is(ns, local) || holds(child, scope, ns, local))
-            return true;
-    }
-    return false;
-}
-
-void readProp(const pugi::xml_node &prop, const Scope &outer, DavXml::Resource *r)
-{
-    for (const pugi::xml_node &child : prop.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        Scope scope(&outer);
-        const Name n = nameOf(child, scope);
-        if (n.is(Dav, "getetag")) {
-            r->etag = textOf(child).trimmed();
-        } else if (n.is(CalDav, "calendar-data")) {
-            r->calendarData = textOf(child);
-            r->hasCalendarData = true;
-        } else if (n.is(Dav, "resourcetype")) {
-            for (const pugi::xml_node &type : child.children()) {
-                if (type.type() != pugi::node_element)
-                    continue;
-                Scope inner(&scope);
-                const Name t = nameOf(type, inner);
-                r->isCollection |= t.is(Dav, "collection");
-                r->isCalendar |= t.is(CalDav, "calendar");
-            }
-        } else if (n.is(CalDav, "supported-calendar-component-set")) {
-            for (const pugi::xml_node &comp : child.children()) {
-                if (comp.type() != pugi::node_element)
-                    continue;
-                Scope inner(&scope);
-                if (nameOf(comp, inner).is(CalDav, "comp"))
-                    r->components << QString::fromUtf8(comp.attribute("name").value());
-            }
-        } else if (n.is(Dav, "displayname")) {
-            r->displayName = QString::fromUtf8(textOf(child)).trimmed();
-        } else if (n.is(Dav, "current-user-principal")) {
-            const QStringList hrefs = hrefsIn(child, scope);
-            if (!hrefs.isEmpty())
-                r->principal = hrefs.first();
-        } else if (n.is(CalDav, "calendar-home-set")) {
-            r->calendarHomes = hrefsIn(child, scope);
-        } else if (n.is(Dav, "supported-report-set")) {
-            r->offersSyncCollection |= holds(child, scope, Dav, "sync-collection");
-        }
-    }
-}
-
-void readResponse(const pugi::xml_node &response, const Scope &outer, DavXml::Multistatus *ms)
-{
-    DavXml::Resource r;
-    bool haveHref = false;
-    for (const pugi::xml_node &child : response.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        Scope scope(&outer);
-        const Name n = nameOf(child, scope);
-        if (n.ns != Dav)
-            continue;
-        if (n.local == "href" && !haveHref) {
-            r.href = decodedHref(child);
-            haveHref = true;
-        } else if (n.local == "status") {
-            r.status = statusCode(textOf(child));
-        } else if (n.local == "propstat") {
-            DavXml::Resource props;
-            int status = 0;
-            for (const pugi::xml_node &part : child.children()) {
-                if (part.type() != pugi::node_element)
-                    continue;
-                Scope inner(&scope);
-                const Name p = nameOf(part, inner);
-                if (p.is(Dav, "prop"))
-                    readProp(part, inner, &props);
-                else if (p.is(Dav, "status"))
-                    status = statusCode(textOf(part));
-            }
-            if (status < 200 || status >= 300)
-                continue; // only the properties the server found count
-            if (!props.etag.isEmpty())
-                r.etag = props.etag;
-            if (props.hasCalendarData) {
-                r.calendarData = std::move(props.calendarData);
-                r.hasCalendarData = true;
-            }
-            r.isCollection |= props.isCollection;
-            r.isCalendar |= props.isCalendar;
-            r.components += props.components;
-            if (!props.displayName.isEmpty())
-                r.displayName = props.displayName;
-            if (!props.principal.isEmpty())
-                r.principal = props.principal;
-            r.calendarHomes += props.calendarHomes;
-            r.offersSyncCollection |= props.offersSyncCollection;
-        }
-    }
-    if (haveHref)
-        ms->resources.append(std::move(r));
+    r->isCollection |= props.isCollection;
+    r->isCalendar |= props.isCalendar;
+    r->components += props.components;
+    if (!props.displayName.isEmpty())
+        r->displayName = props.displayName;
+    if (!props.principal.isEmpty())
+        r->principal = props.principal;
+    r->calendarHomes += props.calendarHomes;
+    r->offersSyncCollection |= props.offersSyncCollection;
 }
 
 } // namespace
@@ -254,41 +278,211 @@ QByteArray mkcalendar(const QString &displayName)
            "</c:supported-calendar-component-set></d:prop></d:set></c:mkcalendar>";
 }
 
-Multistatus parseMultistatus(const QByteArray &bytes)
+bool isEntityTag(const QByteArray &value)
+{
+    // entity-tag = [ "W/" ] DQUOTE *etagc DQUOTE; etagc = %x21 / %x23-7E / obs-text
+    const qsizetype start = value.startsWith("W/") ? 2 : 0;
+    if (value.size() - start < 2 || value.size() > 1024 || value.at(start) != '"' ||
+        !value.endsWith('"'))
+        return false;
+    return std::all_of(value.cbegin() + start + 1, value.cend() - 1, [](char c) {
+        return uchar(c) >= 0x80 || (c > 0x20 && c < 0x7f && c != '"');
+    });
+}
+
+bool isSyncToken(const QByteArray &value)
+{
+    // RFC 6578 asks for a URI; Xandikos sends a bare hash. A token only ever goes back inside
+    // an XML body, escaped: visible ASCII of a sane length is enough.
+    return !value.isEmpty() && value.size() <= 4096 &&
+           std::all_of(value.cbegin(), value.cend(), [](char c) { return c > 0x20 && c < 0x7f; });
+}
+
+bool isUriReference(const QByteArray &value)
+{
+    if (value.isEmpty() || value.size() > 8192 ||
+        std::any_of(value.cbegin(), value.cend(), [](char c) { return c == ' ' || isControl(c); }))
+        return false;
+    return QUrl::fromEncoded(value).isValid();
+}
+
+Multistatus parseMultistatus(const QByteArray &bytes, const std::atomic<bool> *cancelled)
 {
     Multistatus ms;
-    pugi::xml_document doc;
-    // Entities other than XML's own five stay text: no document can make the reader expand
-    // anything. A document type declaration is refused outright.
-    const pugi::xml_parse_result result = doc.load_buffer(
-        bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_doctype);
-    if (!result) {
-        ms.error = QString::fromUtf8(result.description());
+    const auto stop = [&](QString why) {
+        ms.ok = false;
+        ms.resources.clear();
+        ms.syncToken.clear();
+        ms.error = std::move(why);
         return ms;
+    };
+    const auto cancel = [&] {
+        ms.cancelled = true;
+        return stop(QStringLiteral("cancelled"));
+    };
+    QString why;
+    switch (scanLimits(bytes, cancelled, &why)) {
+    case Scan::Cancelled:
+        return cancel();
+    case Scan::Refused:
+        return stop(why);
+    case Scan::Ok:
+        break;
     }
-    for (const pugi::xml_node &node : doc.children()) {
-        if (node.type() == pugi::node_doctype) {
-            ms.error = QStringLiteral("a document type declaration");
-            return ms;
+
+    QXmlStreamReader reader(bytes);
+    std::vector<Ctx> open;
+    std::vector<int> declared; // namespace declarations of each open element
+    int inScope = 0;
+    int reportSetDepth = 0; // open elements at and below a supported-report-set
+    QByteArray text;
+    Resource response;
+    bool haveHref = false;
+    Resource props;
+    int propstatStatus = 0;
+    bool sawRoot = false;
+    qsizetype tokens = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (++tokens % 4096 == 0 && cancelledNow(cancelled))
+            return cancel();
+        switch (token) {
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+            return stop(QStringLiteral("a document type declaration"));
+        case QXmlStreamReader::StartElement: {
+            const int own = int(reader.namespaceDeclarations().size());
+            inScope += own;
+            declared.push_back(own);
+            if (inScope > MaxNamespacesInScope)
+                return stop(QStringLiteral("too many namespace declarations"));
+            if (open.size() >= size_t(MaxDepth))
+                return stop(QStringLiteral("elements nested too deep"));
+            const QStringView ns = reader.namespaceUri();
+            const QStringView local = reader.name();
+            Ctx ctx = Ctx::Other;
+            if (!sawRoot) {
+                sawRoot = true;
+                if (ns != Dav || local != u"multistatus")
+                    return stop(QStringLiteral("not a multistatus answer"));
+                ctx = Ctx::Multistatus;
+            } else {
+                ctx = contextOf(open.back(), ns, local);
+            }
+            if (reportSetDepth > 0) {
+                ++reportSetDepth;
+                if (ns == Dav && local == u"sync-collection")
+                    props.offersSyncCollection = true;
+            } else if (ctx == Ctx::ReportSet) {
+                reportSetDepth = 1;
+            }
+            switch (ctx) {
+            case Ctx::Response:
+                response = Resource();
+                haveHref = false;
+                break;
+            case Ctx::Propstat:
+                props = Resource();
+                propstatStatus = 0;
+                break;
+            case Ctx::CalendarData:
+                props.hasCalendarData = true;
+                break;
+            case Ctx::Other:
+                if (open.back() == Ctx::ResourceType) {
+                    props.isCollection |= ns == Dav && local == u"collection";
+                    props.isCalendar |= ns == CalDav && local == u"calendar";
+                } else if (open.back() == Ctx::ComponentSet && ns == CalDav && local == u"comp") {
+                    props.components << reader.attributes().value(QLatin1String("name")).toString();
+                }
+                break;
+            default:
+                break;
+            }
+            open.push_back(ctx);
+            if (holdsText(ctx))
+                text.clear();
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (!open.empty() && holdsText(open.back()))
+                text += reader.text().toUtf8();
+            break;
+        case QXmlStreamReader::EndElement: {
+            const Ctx ctx = open.back();
+            open.pop_back();
+            inScope -= declared.back();
+            declared.pop_back();
+            if (reportSetDepth > 0)
+                --reportSetDepth;
+            switch (ctx) {
+            case Ctx::Href:
+                if (!haveHref) {
+                    response.href = checkedHref(text);
+                    if (response.href.isEmpty())
+                        return stop(QStringLiteral("an href that is not an address"));
+                    haveHref = true;
+                }
+                break;
+            case Ctx::Status:
+                response.status = statusCode(text);
+                break;
+            case Ctx::PropstatStatus:
+                propstatStatus = statusCode(text);
+                break;
+            case Ctx::Etag: {
+                const QByteArray etag = text.trimmed();
+                props.etag = isEntityTag(etag) ? etag : QByteArray();
+                break;
+            }
+            case Ctx::CalendarData:
+                props.calendarData = std::move(text);
+                break;
+            case Ctx::DisplayName:
+                props.displayName = QString::fromUtf8(text).trimmed();
+                break;
+            case Ctx::PrincipalHref:
+            case Ctx::HomeHref: {
+                const QString href = checkedHref(text);
+                if (href.isEmpty())
+                    return stop(QStringLiteral("an href that is not an address"));
+                if (ctx == Ctx::HomeHref)
+                    props.calendarHomes << href;
+                else if (props.principal.isEmpty())
+                    props.principal = href;
+                break;
+            }
+            case Ctx::Propstat:
+                // Only the properties the server found count.
+                if (propstatStatus >= 200 && propstatStatus < 300)
+                    merge(std::move(props), &response);
+                props = Resource();
+                break;
+            case Ctx::Response:
+                if (haveHref)
+                    ms.resources.append(std::move(response));
+                response = Resource();
+                break;
+            case Ctx::SyncToken: {
+                const QByteArray value = text.trimmed();
+                ms.syncToken = isSyncToken(value) ? value : QByteArray();
+                break;
+            }
+            default:
+                break;
+            }
+            if (holdsText(ctx))
+                text.clear();
+            break;
+        }
+        default:
+            break;
         }
     }
-    const pugi::xml_node root = doc.document_element();
-    Scope scope;
-    if (!root || !nameOf(root, scope).is(Dav, "multistatus")) {
-        ms.error =
-            root ? QStringLiteral("not a multistatus answer") : QStringLiteral("an empty answer");
-        return ms;
-    }
-    for (const pugi::xml_node &child : root.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        Scope inner(&scope);
-        const Name n = nameOf(child, inner);
-        if (n.is(Dav, "response"))
-            readResponse(child, inner, &ms);
-        else if (n.is(Dav, "sync-token"))
-            ms.syncToken = textOf(child).trimmed();
-    }
+    if (reader.hasError())
+        return stop(reader.errorString());
+    if (!sawRoot)
+        return stop(QStringLiteral("an empty answer"));
     ms.ok = true;
     return ms;
 }

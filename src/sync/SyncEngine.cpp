@@ -132,7 +132,8 @@ DavResponse SyncEngine::send(DavRequest request)
 SyncEngine::Step SyncEngine::fail(const QString &message)
 {
     m_error = message;
-    return Step::Failed;
+    // A cancel stops the reading of an answer: that is no fault of the answer.
+    return m_cancelled ? Step::Cancelled : Step::Failed;
 }
 
 SyncEngine::Step SyncEngine::fail(const DavResponse &response)
@@ -375,7 +376,7 @@ SyncEngine::Step SyncEngine::ensureCollection()
         }
         if (!response.ok())
             return fail(response);
-        const DavXml::Multistatus ms = DavXml::parseMultistatus(response.body);
+        const DavXml::Multistatus ms = DavXml::parseMultistatus(response.body, &m_cancelled);
         if (!ms.ok || ms.resources.isEmpty())
             return fail(QStringLiteral("The server's answer could not be read."));
         const DavXml::Resource &self = ms.resources.first();
@@ -398,7 +399,7 @@ SyncEngine::Step SyncEngine::discover()
         *ms = DavXml::Multistatus();
         if (!response.ok())
             return response;
-        *ms = DavXml::parseMultistatus(response.body);
+        *ms = DavXml::parseMultistatus(response.body, &m_cancelled);
         return response;
     };
     // Not found or not allowed at one address is a reason to look at the next; anything
@@ -542,10 +543,9 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
             send(davRequest("REPORT", QUrl(m_state.collection), body, depth));
         if (!response.ok())
             return response;
-        *ms = DavXml::parseMultistatus(response.body);
+        *ms = DavXml::parseMultistatus(response.body, &m_cancelled);
         return response;
     };
-    const Step unreadable = Step::Failed;
     const QString unreadableText = QStringLiteral("The server's answer could not be read.");
 
     DavXml::Multistatus ms;
@@ -562,8 +562,7 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
         } else if (!response.ok()) {
             return fail(response);
         } else if (!ms.ok) {
-            m_error = unreadableText;
-            return unreadable;
+            return fail(unreadableText);
         } else {
             delta->token = ms.syncToken;
             take(ms);
@@ -584,8 +583,7 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
         if (!response.ok())
             return fail(response);
         if (!ms.ok) {
-            m_error = unreadableText;
-            return unreadable;
+            return fail(unreadableText);
         }
         take(ms);
     }
@@ -616,7 +614,7 @@ SyncEngine::Step SyncEngine::fetchData(const QStringList &paths, Delta *delta)
             davRequest("REPORT", QUrl(m_state.collection), DavXml::calendarMultiget(batch), "1"));
         if (!response.ok())
             return fail(response);
-        const DavXml::Multistatus ms = DavXml::parseMultistatus(response.body);
+        const DavXml::Multistatus ms = DavXml::parseMultistatus(response.body, &m_cancelled);
         if (!ms.ok)
             return fail(QStringLiteral("The server's answer could not be read."));
         for (const DavXml::Resource &r : ms.resources) {
@@ -631,7 +629,8 @@ SyncEngine::Step SyncEngine::fetchData(const QStringList &paths, Delta *delta)
         }
     }
     readTasks(delta);
-    return Step::Ok;
+    // A cancel leaves tasks unread: nothing may be decided from them.
+    return m_cancelled ? Step::Cancelled : Step::Ok;
 }
 
 void SyncEngine::readTasks(Delta *delta)
@@ -640,8 +639,8 @@ void SyncEngine::readTasks(Delta *delta)
     for (Remote &r : delta->changed)
         if (!r.read)
             todo.push_back(&r);
-    const auto work = [&todo](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
+    const auto work = [&todo, this](size_t from, size_t to) {
+        for (size_t i = from; i < to && !m_cancelled; ++i) {
             todo[i]->task = ReadIcalTask(todo[i]->ical);
             todo[i]->read = true;
         }

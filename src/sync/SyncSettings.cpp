@@ -3,6 +3,9 @@
 #include "platform/ProfileFile.h"
 #include "store/DateTimeNumber.h"
 
+#include <QCoreApplication>
+#include <QUrl>
+
 namespace {
 
 const QString Section = QStringLiteral("Sync");
@@ -21,6 +24,18 @@ SyncSettings readFrom(const ProfileFile &file)
 
 } // namespace
 
+QString SyncSettings::addressProblem(const QString &server)
+{
+    const QString typed = server.trimmed();
+    // Without a scheme, "alice:pw@host" reads as the scheme "alice": read it as an address.
+    const QUrl url(typed.contains(QLatin1String("://")) ? typed
+                                                        : QStringLiteral("https://") + typed);
+    if (url.userInfo().isEmpty())
+        return {};
+    return QCoreApplication::translate("Sync",
+                                       "Put the user name and password in their own fields.");
+}
+
 SyncSettings SyncSettings::read(const QString &iniPath)
 {
     return readFrom(ProfileFile(iniPath));
@@ -31,7 +46,7 @@ void SyncSettings::write(const QString &iniPath) const
     ProfileFile file(iniPath);
     const SyncSettings stored = readFrom(file);
     bool changed = false;
-    if (server.trimmed() != stored.server) {
+    if (server.trimmed() != stored.server && addressProblem(server).isEmpty()) {
         file.writeString(Section, QStringLiteral("Server"), server.trimmed());
         changed = true;
     }

@@ -9,6 +9,7 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -139,7 +140,8 @@ void removeAll(icalcomponent *c, icalproperty_kind kind)
     }
 }
 
-// Keeps the first property of its kind (with its parameters) and drops the others.
+// Keeps the first property of its kind (with its parameters) and drops the others; a tidy()
+// component holds at most one of each kind Karvel sets.
 icalproperty *single(icalcomponent *c, icalproperty_kind kind)
 {
     std::vector<icalproperty *> found;
@@ -153,6 +155,85 @@ icalproperty *single(icalcomponent *c, icalproperty_kind kind)
         icalproperty_free(found[i]);
     }
     return found.front();
+}
+
+// The kinds of which a component keeps only its first property.
+using Kinds = std::initializer_list<icalproperty_kind>;
+const Kinds TodoKinds = {
+    ICAL_UID_PROPERTY,          ICAL_DTSTAMP_PROPERTY,   ICAL_CREATED_PROPERTY,
+    ICAL_LASTMODIFIED_PROPERTY, ICAL_SUMMARY_PROPERTY,   ICAL_DESCRIPTION_PROPERTY,
+    ICAL_STATUS_PROPERTY,       ICAL_COMPLETED_PROPERTY, ICAL_PERCENTCOMPLETE_PROPERTY};
+const Kinds AlarmKinds = {ICAL_ACTION_PROPERTY, ICAL_TRIGGER_PROPERTY, ICAL_DESCRIPTION_PROPERTY};
+
+// Whether `c` holds a parse error or a second property of one of `once`.
+bool needsTidying(icalcomponent *c, Kinds once)
+{
+    std::vector<icalproperty_kind> seen;
+    for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
+        const icalproperty_kind kind = icalproperty_isa(p);
+        if (kind == ICAL_XLICERROR_PROPERTY)
+            return true;
+        if (std::find(once.begin(), once.end(), kind) == once.end())
+            continue;
+        if (std::find(seen.begin(), seen.end(), kind) != seen.end())
+            return true;
+        seen.push_back(kind);
+    }
+    return false;
+}
+
+// `c` without parse errors and with the first property only of each of `once`, put in its
+// place in `parent` (or in `root`). libical removes one property in time linear in all of a
+// component's: dropping thousands one by one is quadratic, so the rest is copied instead.
+icalcomponent *tidy(icalcomponent *parent, icalcomponent *c, Component *root, Kinds once)
+{
+    const icalcomponent_kind kind = icalcomponent_isa(c);
+    if (!needsTidying(c, once))
+        return c;
+    if (kind == ICAL_X_COMPONENT || kind == ICAL_NO_COMPONENT) {
+        icalcomponent_strip_errors(c); // rare: a component of another program's own
+        return c;
+    }
+    icalcomponent *copy = icalcomponent_new(kind);
+    std::vector<icalproperty_kind> seen;
+    for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
+        const icalproperty_kind k = icalproperty_isa(p);
+        if (k == ICAL_XLICERROR_PROPERTY)
+            continue;
+        if (std::find(once.begin(), once.end(), k) != once.end()) {
+            if (std::find(seen.begin(), seen.end(), k) != seen.end())
+                continue;
+            seen.push_back(k);
+        }
+        icalcomponent_add_property(copy, icalproperty_new_clone(p));
+    }
+    for (icalcomponent *sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); sub;
+         sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
+        icalcomponent_add_component(copy, icalcomponent_new_clone(sub));
+    if (parent) {
+        icalcomponent_remove_component(parent, c);
+        icalcomponent_free(c);
+        icalcomponent_add_component(parent, copy);
+    } else {
+        root->reset(copy);
+    }
+    return copy;
+}
+
+// Drops the parse errors from every component, without recursion.
+void stripErrors(Component *root)
+{
+    std::vector<std::pair<icalcomponent *, icalcomponent *>> open{{nullptr, root->get()}};
+    while (!open.empty()) {
+        const auto [parent, c] = open.back();
+        open.pop_back();
+        icalcomponent *kept = tidy(parent, c, root, {});
+        for (icalcomponent *sub = icalcomponent_get_first_component(kept, ICAL_ANY_COMPONENT); sub;
+             sub = icalcomponent_get_next_component(kept, ICAL_ANY_COMPONENT))
+            open.emplace_back(kept, sub);
+    }
 }
 
 void setText(icalcomponent *c, icalproperty_kind kind, const QByteArray &value)
@@ -187,11 +268,51 @@ QByteArray description(const QByteArray &content)
     return DecodeCommaText(content).join('\n');
 }
 
+QByteArray titleOf(const char *summary)
+{
+    return NormalTitle(ToAnsi(QString::fromUtf8(plainText(summary))));
+}
+
 QByteArray contentOf(const QByteArray &descriptionText)
 {
     QByteArray normal = descriptionText;
     normal.replace("\r\n", "\n").replace('\r', '\n');
     return NormalContent(normal.split('\n'));
+}
+
+// The task's values in a VTODO whose UID was read.
+void readValues(icalcomponent *todo, icalcomponent *calendar, IcalTask *task)
+{
+    SyncFields &f = task->fields;
+    if (icalproperty *p = icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY))
+        f.title = titleOf(icalproperty_get_summary(p));
+    if (icalproperty *p = icalcomponent_get_first_property(todo, ICAL_DESCRIPTION_PROPERTY))
+        f.content = contentOf(plainText(icalproperty_get_description(p)));
+
+    const qint64 stamp = propertyTime(todo, ICAL_DTSTAMP_PROPERTY, calendar);
+    task->created = propertyTime(todo, ICAL_CREATED_PROPERTY, calendar);
+    if (task->created == 0)
+        task->created = stamp;
+    task->modified = propertyTime(todo, ICAL_LASTMODIFIED_PROPERTY, calendar);
+    if (task->modified == 0)
+        task->modified = stamp;
+
+    const icalproperty *status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
+    const qint64 completed = propertyTime(todo, ICAL_COMPLETED_PROPERTY, calendar);
+    const bool done =
+        status ? icalproperty_get_status(status) == ICAL_STATUS_COMPLETED : completed != 0;
+    if (done) {
+        // A done task needs a done time: the completion, else the last change, else now.
+        f.doneTime = completed ? completed : task->modified;
+        if (f.doneTime == 0)
+            f.doneTime = Clock::now().toSecsSinceEpoch();
+    }
+
+    if (icalcomponent *alarm = karvelAlarm(todo)) {
+        icalproperty *trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+        f.alarmTime = toUtc(icalproperty_get_trigger(trigger).time, trigger, calendar);
+        f.alarm = f.alarmTime != 0;
+    }
 }
 
 } // namespace
@@ -218,37 +339,7 @@ IcalTask ReadIcalTask(const QByteArray &resource)
     if (task.uid.isEmpty() || std::any_of(task.uid.cbegin(), task.uid.cend(), isControl))
         return task;
     task.kind = IcalTask::Task;
-
-    SyncFields &f = task.fields;
-    if (icalproperty *p = icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY))
-        f.title = NormalTitle(ToAnsi(QString::fromUtf8(plainText(icalproperty_get_summary(p)))));
-    if (icalproperty *p = icalcomponent_get_first_property(todo, ICAL_DESCRIPTION_PROPERTY))
-        f.content = contentOf(plainText(icalproperty_get_description(p)));
-
-    const qint64 stamp = propertyTime(todo, ICAL_DTSTAMP_PROPERTY, calendar);
-    task.created = propertyTime(todo, ICAL_CREATED_PROPERTY, calendar);
-    if (task.created == 0)
-        task.created = stamp;
-    task.modified = propertyTime(todo, ICAL_LASTMODIFIED_PROPERTY, calendar);
-    if (task.modified == 0)
-        task.modified = stamp;
-
-    const icalproperty *status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
-    const qint64 completed = propertyTime(todo, ICAL_COMPLETED_PROPERTY, calendar);
-    const bool done =
-        status ? icalproperty_get_status(status) == ICAL_STATUS_COMPLETED : completed != 0;
-    if (done) {
-        // A done task needs a done time: the completion, else the last change, else now.
-        f.doneTime = completed ? completed : task.modified;
-        if (f.doneTime == 0)
-            f.doneTime = Clock::now().toSecsSinceEpoch();
-    }
-
-    if (icalcomponent *alarm = karvelAlarm(todo)) {
-        icalproperty *trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
-        f.alarmTime = toUtc(icalproperty_get_trigger(trigger).time, trigger, calendar);
-        f.alarm = f.alarmTime != 0;
-    }
+    readValues(todo, calendar, &task);
     return task;
 }
 
@@ -262,74 +353,104 @@ QByteArray WriteIcalTask(const QByteArray &base, const QByteArray &uid, const Sy
     else if (root && icalcomponent_isa(root.get()) == ICAL_VTODO_COMPONENT) {
         // A bare VTODO gets the calendar around it that every resource needs.
         icalcomponent *calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
-        todo = root.release();
-        icalcomponent_add_component(calendar, todo);
+        icalcomponent_add_component(calendar, root.release());
         root.reset(calendar);
+        todo = masterTodo(root.get());
     }
-    if (!todo) {
+    // The values the server's copy holds, as Karvel reads them: a value Karvel has the same
+    // is left as the server wrote it, so a text Karvel keeps cut to 255 bytes, or in another
+    // form, stays whole there.
+    IcalTask old;
+    if (todo) {
+        stripErrors(&root);
+        todo = tidy(root.get(), masterTodo(root.get()), &root, TodoKinds);
+        readValues(todo, root.get(), &old);
+    } else {
         root.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
         icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
         icalcomponent_add_property(root.get(), icalproperty_new_prodid("-//Karvel//Karvel//EN"));
         todo = icalcomponent_new(ICAL_VTODO_COMPONENT);
         icalcomponent_add_component(root.get(), todo);
     }
-    icalcomponent_strip_errors(root.get());
     if (!icalcomponent_get_first_property(root.get(), ICAL_VERSION_PROPERTY))
         icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
     if (!icalcomponent_get_first_property(root.get(), ICAL_PRODID_PROPERTY))
         icalcomponent_add_property(root.get(), icalproperty_new_prodid("-//Karvel//Karvel//EN"));
 
     setText(todo, ICAL_UID_PROPERTY, uid);
-    const qint64 stamp = created ? created : modified;
-    setTime(todo, ICAL_DTSTAMP_PROPERTY, stamp ? stamp : Clock::now().toSecsSinceEpoch());
+    // DTSTAMP is when this text was written (a VTODO stored without a METHOD).
+    setTime(todo, ICAL_DTSTAMP_PROPERTY, Clock::now().toSecsSinceEpoch());
     setTime(todo, ICAL_CREATED_PROPERTY, created);
     if (modified)
         setTime(todo, ICAL_LASTMODIFIED_PROPERTY, modified);
-    setText(todo, ICAL_SUMMARY_PROPERTY, fields.title);
-    if (fields.content.isEmpty())
-        removeAll(todo, ICAL_DESCRIPTION_PROPERTY);
-    else
-        setText(todo, ICAL_DESCRIPTION_PROPERTY, description(fields.content));
-
-    icalproperty *status = single(todo, ICAL_STATUS_PROPERTY);
-    if (!status) {
-        status = icalproperty_new_status(ICAL_STATUS_NEEDSACTION);
-        icalcomponent_add_property(todo, status);
+    const icalproperty *oldSummary = icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY);
+    const QByteArray oldSummaryText = oldSummary ? text(icalproperty_get_summary(oldSummary)) : "";
+    if (!oldSummary || fields.title != old.fields.title)
+        setText(todo, ICAL_SUMMARY_PROPERTY, fields.title);
+    const QByteArray summaryText = text(
+        icalproperty_get_summary(icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY)));
+    if (fields.content != old.fields.content) {
+        if (fields.content.isEmpty())
+            removeAll(todo, ICAL_DESCRIPTION_PROPERTY);
+        else
+            setText(todo, ICAL_DESCRIPTION_PROPERTY, description(fields.content));
     }
-    if (fields.done()) {
-        icalproperty_set_status(status, ICAL_STATUS_COMPLETED);
-        setTime(todo, ICAL_COMPLETED_PROPERTY, fields.doneTime);
-    } else {
-        // A pending task keeps another client's "in process" or "cancelled".
-        if (icalproperty_get_status(status) == ICAL_STATUS_COMPLETED)
-            icalproperty_set_status(status, ICAL_STATUS_NEEDSACTION);
-        removeAll(todo, ICAL_COMPLETED_PROPERTY);
-        // Other clients read a full percentage as done.
-        if (icalproperty *pc =
-                icalcomponent_get_first_property(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
-            pc && icalproperty_get_percentcomplete(pc) >= 100)
-            removeAll(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
+
+    if (fields.done() != old.fields.done() || fields.doneTime != old.fields.doneTime) {
+        icalproperty *status = single(todo, ICAL_STATUS_PROPERTY);
+        if (!status) {
+            status = icalproperty_new_status(ICAL_STATUS_NEEDSACTION);
+            icalcomponent_add_property(todo, status);
+        }
+        if (fields.done()) {
+            icalproperty_set_status(status, ICAL_STATUS_COMPLETED);
+            setTime(todo, ICAL_COMPLETED_PROPERTY, fields.doneTime);
+        } else {
+            // A pending task keeps another client's "in process" or "cancelled".
+            if (icalproperty_get_status(status) == ICAL_STATUS_COMPLETED)
+                icalproperty_set_status(status, ICAL_STATUS_NEEDSACTION);
+            removeAll(todo, ICAL_COMPLETED_PROPERTY);
+            // Other clients read a full percentage as done.
+            if (icalproperty *pc =
+                    icalcomponent_get_first_property(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
+                pc && icalproperty_get_percentcomplete(pc) >= 100)
+                removeAll(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
+        }
+    } else if (!icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY) && !fields.done()) {
+        icalcomponent_add_property(todo, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
     }
 
     icalcomponent *alarm = karvelAlarm(todo);
+    if (alarm)
+        alarm = tidy(todo, alarm, &root, AlarmKinds);
     if (fields.alarm) {
+        const bool changed =
+            !alarm || fields.alarm != old.fields.alarm || fields.alarmTime != old.fields.alarmTime;
         if (!alarm) {
             alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
             icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
             icalcomponent_add_component(todo, alarm);
         }
-        icaltriggertype trigger{};
-        trigger.time = fromUtc(fields.alarmTime);
-        trigger.duration = icaldurationtype_null_duration();
-        icalproperty *p = single(alarm, ICAL_TRIGGER_PROPERTY);
-        if (!p) {
-            p = icalproperty_new_trigger(trigger);
-            icalcomponent_add_property(alarm, p);
+        if (changed) {
+            icaltriggertype trigger{};
+            trigger.time = fromUtc(fields.alarmTime);
+            trigger.duration = icaldurationtype_null_duration();
+            icalproperty *p = single(alarm, ICAL_TRIGGER_PROPERTY);
+            if (!p) {
+                p = icalproperty_new_trigger(trigger);
+                icalcomponent_add_property(alarm, p);
+            }
+            icalproperty_set_trigger(p, trigger);
+            icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
+            icalproperty_set_parameter(p, icalparameter_new_value(ICAL_VALUE_DATETIME));
         }
-        icalproperty_set_trigger(p, trigger);
-        icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
-        icalproperty_set_parameter(p, icalparameter_new_value(ICAL_VALUE_DATETIME));
-        setText(alarm, ICAL_DESCRIPTION_PROPERTY, fields.title);
+        // The alarm's text follows the title while it is Karvel's own (none yet, or the title
+        // it was written with); another client's text is its own.
+        icalproperty *said = icalcomponent_get_first_property(alarm, ICAL_DESCRIPTION_PROPERTY);
+        const QByteArray saidText = said ? text(icalproperty_get_description(said)) : "";
+        if (!said || (saidText != summaryText &&
+                      (saidText == oldSummaryText || saidText == old.fields.title)))
+            setText(alarm, ICAL_DESCRIPTION_PROPERTY, summaryText);
     } else if (alarm) {
         icalcomponent_remove_component(todo, alarm);
         icalcomponent_free(alarm);

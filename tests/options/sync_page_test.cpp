@@ -52,6 +52,8 @@ private Q_SLOTS:
     void page_isTheThirdWithItsCaptions();
     void ok_handsTheValuesOverAndThePasswordToTheStoreOnly();
     void okOrCancel_withTheFieldsUntouched_writeNothing();
+    void addressWithCredentials_isRefusedAndNothingWritten_data();
+    void addressWithCredentials_isRefusedAndNothingWritten();
     void noSecretStore_saysSoOnThePage();
     void severalTaskLists_offerAChoice();
     void syncNow_becomesCancelWhileSyncing();
@@ -192,6 +194,52 @@ void SyncPageTest::okOrCancel_withTheFieldsUntouched_writeNothing()
     QCOMPARE(ini(), before);
     QVERIFY(!m_sync->hasThread());
     QCOMPARE(m_secrets.secrets.size(), 0);
+}
+
+void SyncPageTest::addressWithCredentials_isRefusedAndNothingWritten_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("server");
+    QTest::newRow("Ok, user and password") << "mOk"
+                                           << "https://alice:pw@dav.example.com/";
+    QTest::newRow("Ok, user only") << "mOk"
+                                   << " http://alice@127.0.0.1:1/dav/";
+    QTest::newRow("Ok, without scheme") << "mOk"
+                                        << "alice:pw@dav.example.com";
+    QTest::newRow("Sync now") << "bSyncNow"
+                              << "https://alice:pw@dav.example.com/";
+}
+
+void SyncPageTest::addressWithCredentials_isRefusedAndNothingWritten()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, server);
+    const QByteArray before = "[Window]\nLeft=3\n";
+    writeIni(before);
+    m_sync->start();
+    showSyncPage();
+    child<QLineEdit>("eServer")->setText(server);
+    if (button == QLatin1String("mOk")) // Ok from another page
+        child<QTabWidget>("PageControl1")->setCurrentIndex(0);
+    child<QLineEdit>("eUser")->setText(QStringLiteral("alice"));
+    child<QLineEdit>("ePassword")->setText(QStringLiteral("s3cret"));
+    QTest::mouseClick(child<QPushButton>(button.toLatin1().constData()), Qt::LeftButton);
+
+    // The dialog stays open on the Sync page with the reason; nothing reached the file, the
+    // secret store or the network, and the typed values are still there to be mended.
+    QVERIFY(m_dlg->isVisible());
+    QCOMPARE(child<QTabWidget>("PageControl1")->currentIndex(), 2);
+    QCOMPARE(status(), QStringLiteral("Put the user name and password in their own fields."));
+    QCOMPARE(ini(), before);
+    QCOMPARE(m_secrets.secrets.size(), 0);
+    QVERIFY(!m_sync->hasThread());
+    QCOMPARE(child<QLineEdit>("eServer")->text(), server);
+
+    // Mended, it goes through.
+    child<QLineEdit>("eServer")->setText(QStringLiteral("http://127.0.0.1:1/dav/"));
+    QTest::mouseClick(child<QPushButton>("mOk"), Qt::LeftButton);
+    QVERIFY(!m_dlg->isVisible());
+    QVERIFY(ini().contains("Server=http://127.0.0.1:1/dav/"));
 }
 
 void SyncPageTest::noSecretStore_saysSoOnThePage()

@@ -150,14 +150,17 @@ private Q_SLOTS:
         QTEST(args, "expectedArgs");
     }
 
-    void defaultDir_followsXdgConfigHome()
+    void defaultDir_followsAnAbsoluteXdgConfigHomeOnly()
     {
         const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", "/somewhere/cfg");
         QCOMPARE(RunValueStore::defaultDir(), QStringLiteral("/somewhere/cfg/autostart"));
-        qputenv("XDG_CONFIG_HOME", "");
-        QCOMPARE(RunValueStore::defaultDir(),
-                 QDir::homePath() + QStringLiteral("/.config/autostart"));
+        // Empty and relative values are ignored.
+        for (const char *value : {"", "cfg", "./cfg", "../cfg"}) {
+            qputenv("XDG_CONFIG_HOME", value);
+            QCOMPARE(RunValueStore::defaultDir(),
+                     QDir::homePath() + QStringLiteral("/.config/autostart"));
+        }
         qputenv("XDG_CONFIG_HOME", saved);
     }
 

@@ -18,8 +18,9 @@ private Q_SLOTS:
     void allowedUrl_plainHttpOnlyForLoopback_data();
     void allowedUrl_plainHttpOnlyForLoopback();
     void refusedAddress_sendsNothing();
-    void redirect_keepsCredentialsOnlyWithinTheOrigin();
+    void redirect_isFollowedWithinTheOriginOnly();
     void redirect_toPlainHttpElsewhere_isRefused();
+    void headerValuesFromTheServer_areCheckedAgainstTheirGrammar();
     void untrustedCertificate_isAFailureBeforeAnyRequest();
 };
 
@@ -67,13 +68,15 @@ void DavClientTest::refusedAddress_sendsNothing()
              QStringLiteral("Plain http is only used for this computer; use an https address."));
 }
 
-void DavClientTest::redirect_keepsCredentialsOnlyWithinTheOrigin()
+void DavClientTest::redirect_isFollowedWithinTheOriginOnly()
 {
     FakeHttpServer home;
     FakeHttpServer elsewhere;
     home.answer = [&](const FakeHttpServer::Request &r) {
         if (r.path == "/a/")
             return FakeHttpServer::reply(301, {}, {{"Location", "/b/"}});
+        if (r.path == "/b/")
+            return FakeHttpServer::reply(207, "<d:multistatus xmlns:d=\"DAV:\"/>");
         return FakeHttpServer::reply(307, {}, {{"Location", elsewhere.base() + "/c/"}});
     };
     elsewhere.answer = [](const FakeHttpServer::Request &) {
@@ -85,18 +88,25 @@ void DavClientTest::redirect_keepsCredentialsOnlyWithinTheOrigin()
     request.method = "PROPFIND";
     request.url = QUrl(QString::fromLatin1(home.base() + "/a/"));
     request.body = "<x/>";
-    const DavResponse response = client.send(request);
+    DavResponse response = client.send(request);
     QCOMPARE(response.status, 207);
-    QCOMPARE(response.url.toString(), QString::fromLatin1(elsewhere.base() + "/c/"));
     QCOMPARE(home.requests.size(), 2);
-    QCOMPARE(home.requests.at(0).headers.value("authorization"), basic("me", "pw"));
     QCOMPARE(home.requests.at(1).path, QByteArray("/b/"));
     QCOMPARE(home.requests.at(1).headers.value("authorization"), basic("me", "pw"));
-    QCOMPARE(elsewhere.requests.size(), 1);
-    QVERIFY(!elsewhere.requests.at(0).headers.contains("authorization"));
-    // The method and body survive a 307.
-    QCOMPARE(elsewhere.requests.at(0).method, QByteArray("PROPFIND"));
-    QCOMPARE(elsewhere.requests.at(0).body, QByteArray("<x/>"));
+    // The method and body survive a 301 to PROPFIND.
+    QCOMPARE(home.requests.at(1).method, QByteArray("PROPFIND"));
+    QCOMPARE(home.requests.at(1).body, QByteArray("<x/>"));
+
+    // Another origin is never asked, with or without credentials: the user enters it.
+    request.url = QUrl(QString::fromLatin1(home.base() + "/d/"));
+    response = client.send(request);
+    QCOMPARE(response.outcome, DavResponse::OtherServer);
+    QCOMPARE(response.failureText(),
+             QStringLiteral("The task lists are on another server: enter its address."));
+    QCOMPARE(elsewhere.requests.size(), 0);
+    request.url = QUrl(QString::fromLatin1(elsewhere.base() + "/c/"));
+    QCOMPARE(client.send(request).outcome, DavResponse::OtherServer);
+    QCOMPARE(elsewhere.requests.size(), 0);
 }
 
 void DavClientTest::redirect_toPlainHttpElsewhere_isRefused()
@@ -110,8 +120,42 @@ void DavClientTest::redirect_toPlainHttpElsewhere_isRefused()
     DavRequest request;
     request.method = "GET";
     request.url = QUrl(QString::fromLatin1(home.base() + "/x"));
-    QCOMPARE(client.send(request).outcome, DavResponse::Refused);
+    QCOMPARE(client.send(request).outcome, DavResponse::OtherServer);
     QCOMPARE(client.requestCount(), 1);
+}
+
+void DavClientTest::headerValuesFromTheServer_areCheckedAgainstTheirGrammar()
+{
+    FakeHttpServer home;
+    home.answer = [](const FakeHttpServer::Request &r) {
+        if (r.path == "/etag")
+            return FakeHttpServer::reply(201, {}, {{"ETag", "unquoted"}});
+        if (r.path == "/good")
+            return FakeHttpServer::reply(201, {}, {{"ETag", "W/\"7\""}});
+        // A Location that is not an address is not followed.
+        return FakeHttpServer::reply(302, {}, {{"Location", "/a\tb"}});
+    };
+    DavClient client(QUrl(QString::fromLatin1(home.base() + "/")), QStringLiteral("me"),
+                     QStringLiteral("pw"));
+    DavRequest request;
+    request.method = "PUT";
+    request.url = QUrl(QString::fromLatin1(home.base() + "/etag"));
+    QVERIFY(client.send(request).etag.isEmpty());
+    request.url = QUrl(QString::fromLatin1(home.base() + "/good"));
+    QCOMPARE(client.send(request).etag, QByteArray("W/\"7\""));
+    request.url = QUrl(QString::fromLatin1(home.base() + "/moved"));
+    const DavResponse moved = client.send(request);
+    QCOMPARE(moved.status, 302);
+    QVERIFY(moved.location.isEmpty());
+    QCOMPARE(home.requests.size(), 3);
+
+    // A condition on an ETag that is not one fails as the server would fail it, unsent.
+    request.url = QUrl(QString::fromLatin1(home.base() + "/etag"));
+    request.ifMatch = "\"1\"\r\nHost: evil.example";
+    const DavResponse refused = client.send(request);
+    QCOMPARE(refused.outcome, DavResponse::Answered);
+    QCOMPARE(refused.status, 412);
+    QCOMPARE(home.requests.size(), 3);
 }
 
 void DavClientTest::untrustedCertificate_isAFailureBeforeAnyRequest()

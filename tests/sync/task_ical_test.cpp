@@ -1,3 +1,4 @@
+#include "platform/Clock.h"
 #include "store/CommaText.h"
 #include "store/DateTimeNumber.h"
 #include "sync/SyncFields.h"
@@ -22,6 +23,10 @@ private Q_SLOTS:
     void blanksAtTheEnds_areNoChange();
     void writeBack_keepsForeignPropertiesAndAlarms();
     void restore_clearsCompletionAndFullPercentage();
+    void writeBack_keepsTheServersLongerTextsUnlessChangedHere_data();
+    void writeBack_keepsTheServersLongerTextsUnlessChangedHere();
+    void writeBack_stampsTheWriteTimeAndKeepsAnotherClientsAlarmText();
+    void writeBack_ofThousandsOfRepeatedProperties_keepsTheFirst();
     void foreignForms_data();
     void foreignForms();
 
@@ -72,6 +77,7 @@ void TaskIcalTest::initTestCase()
 
 void TaskIcalTest::cleanupTestCase()
 {
+    Clock::setSource({});
     if (m_oldTz.isNull())
         qunsetenv("TZ");
     else
@@ -96,6 +102,7 @@ void TaskIcalTest::roundTrip_keepsEveryField_data()
 void TaskIcalTest::roundTrip_keepsEveryField()
 {
     QFETCH(SyncFields, in);
+    Clock::setSource([] { return QDateTime::fromSecsSinceEpoch(Jan2024 + 3600); });
     const QByteArray text = WriteIcalTask({}, "uid-1", in, Jan2024, Jan2024 + 5);
     const IcalTask out = ReadIcalTask(text);
     QCOMPARE(out.kind, IcalTask::Task);
@@ -111,7 +118,7 @@ void TaskIcalTest::roundTrip_keepsEveryField()
     QCOMPARE(out.modified, Jan2024 + 5);
     const QByteArray flat = unfolded(text);
     QVERIFY(flat.contains("CREATED:20240101T000000Z\r\n"));
-    QVERIFY(flat.contains("DTSTAMP:20240101T000000Z\r\n"));
+    QVERIFY(flat.contains("DTSTAMP:20240101T010000Z\r\n")); // when it was written
     QVERIFY(flat.contains(in.done() ? "STATUS:COMPLETED\r\n" : "STATUS:NEEDS-ACTION\r\n"));
     QCOMPARE(flat.contains("COMPLETED:2024"), in.done());
     QCOMPARE(flat.contains("ACTION:DISPLAY\r\n"), in.alarm);
@@ -238,6 +245,97 @@ void TaskIcalTest::restore_clearsCompletionAndFullPercentage()
     const QByteArray renamed = WriteIcalTask(inProcess, "foreign-1", fields("z"), 0, 0);
     QVERIFY(renamed.contains("STATUS:IN-PROCESS"));
     QVERIFY(renamed.contains("PERCENT-COMPLETE:40"));
+}
+
+void TaskIcalTest::writeBack_keepsTheServersLongerTextsUnlessChangedHere_data()
+{
+    QTest::addColumn<int>("changed"); // the groups changed in Karvel
+    QTest::newRow("ticked done") << int(DoneField);
+    QTest::newRow("reminder set") << int(AlarmField);
+    QTest::newRow("renamed") << int(TitleField);
+    QTest::newRow("comment edited") << int(ContentField);
+    QTest::newRow("both texts edited") << int(TitleField | ContentField);
+}
+
+void TaskIcalTest::writeBack_keepsTheServersLongerTextsUnlessChangedHere()
+{
+    // Another client's texts, longer than the 255 bytes Karvel keeps of them.
+    QByteArray summary;
+    while (summary.size() < 311)
+        summary += "Long title ";
+    summary = summary.left(311);
+    QByteArray description;
+    for (int i = 0; description.size() < 10'099; ++i)
+        description += "Line " + QByteArray::number(i) + " of a long note\\n";
+    const QByteArray base = vtodo("SUMMARY:" + summary + "\nDESCRIPTION:" + description + "\n");
+    const IcalTask read = ReadIcalTask(base);
+    QCOMPARE(read.fields.title.size(), 255);
+    QVERIFY(read.fields.content.size() <= 255);
+
+    QFETCH(int, changed);
+    SyncFields next = read.fields;
+    if (changed & DoneField)
+        next.doneTime = Jan2024 + 60;
+    if (changed & AlarmField) {
+        next.alarm = true;
+        next.alarmTime = Jan2024 + 120;
+    }
+    if (changed & TitleField)
+        next.title = "Typed here";
+    if (changed & ContentField)
+        next.content = NormalContent({"typed", "here"});
+    const QByteArray written = WriteIcalTask(base, "foreign-1", next, Jan2024, Jan2024 + 5);
+    const QByteArray flat = unfolded(written);
+    QCOMPARE(flat.contains("SUMMARY:" + summary + "\r\n"), !(changed & TitleField));
+    QCOMPARE(flat.contains("DESCRIPTION:" + description + "\r\n"), !(changed & ContentField));
+    QCOMPARE(ReadIcalTask(written).fields, next);
+    if (changed & TitleField)
+        QVERIFY(flat.contains("SUMMARY:Typed here\r\n"));
+    if (changed & ContentField)
+        QVERIFY(flat.contains("DESCRIPTION:typed\\nhere\r\n"));
+}
+
+void TaskIcalTest::writeBack_stampsTheWriteTimeAndKeepsAnotherClientsAlarmText()
+{
+    Clock::setSource([] { return QDateTime::fromSecsSinceEpoch(Jan2024 + 86400); });
+    const QByteArray base = vtodo("SUMMARY:Pills\nCREATED:20231201T000000Z\n"
+                                  "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:Take two with water\n"
+                                  "TRIGGER;VALUE=DATE-TIME:20240201T090000Z\nEND:VALARM\n");
+    SyncFields next = ReadIcalTask(base).fields;
+    QVERIFY(next.alarm);
+    next.title = "Pills, morning";
+    next.alarmTime += 3600;
+    const QByteArray flat =
+        unfolded(WriteIcalTask(base, "foreign-1", next, 1701388800, Jan2024 + 86400));
+    QVERIFY(flat.contains("DTSTAMP:20240102T000000Z\r\n"));
+    QVERIFY(flat.contains("CREATED:20231201T000000Z\r\n"));
+    QVERIFY(flat.contains("DESCRIPTION:Take two with water\r\n"));
+    QVERIFY(flat.contains("TRIGGER;VALUE=DATE-TIME:20240201T100000Z\r\n"));
+    QCOMPARE(flat.count("DESCRIPTION"), 1);
+    Clock::setSource({});
+}
+
+void TaskIcalTest::writeBack_ofThousandsOfRepeatedProperties_keepsTheFirst()
+{
+    // About 256 KB of SUMMARY lines, with errors and a second STATUS between them.
+    QByteArray body;
+    for (int i = 0; i < 15'000; ++i)
+        body += "SUMMARY:s" + QByteArray::number(i) + "\n";
+    body += "STATUS:NEEDS-ACTION\nSTATUS:COMPLETED\nX-KEEP:1\nDTSTART:notatime\n";
+    const QByteArray base = vtodo(body);
+    QVERIFY(base.size() <= MaxResourceBytes);
+    const IcalTask read = ReadIcalTask(base);
+    QCOMPARE(read.kind, IcalTask::Task);
+    QCOMPARE(read.fields.title, QByteArray("s0"));
+    SyncFields next = read.fields;
+    next.content = NormalContent({"note"});
+    const QByteArray written = WriteIcalTask(base, "foreign-1", next, Jan2024, Jan2024 + 5);
+    QCOMPARE(written.count("SUMMARY"), 1);
+    QCOMPARE(written.count("STATUS"), 1);
+    QVERIFY(written.contains("SUMMARY:s0\r\n"));
+    QVERIFY(written.contains("X-KEEP:1\r\n"));
+    QVERIFY(!written.contains("X-LIC-ERROR"));
+    QCOMPARE(ReadIcalTask(written).fields, next);
 }
 
 void TaskIcalTest::foreignForms_data()
