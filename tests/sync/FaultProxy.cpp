@@ -173,7 +173,7 @@ private:
 
     void handle(QTcpSocket *socket, const Parsed &parsed)
     {
-        m_proxy->record(parsed.request);
+        const int index = m_proxy->record(parsed.request);
         QByteArray given;
         for (const auto &[name, value] : parsed.headers)
             if (name.toLower() == "authorization")
@@ -181,8 +181,7 @@ private:
         if (!m_proxy->authorized(given)) {
             const FaultProxy::Answer refusal{
                 401, {{"WWW-Authenticate", "Basic realm=\"test\""}}, "Who are you?"};
-            socket->write(serialize(refusal));
-            done(socket);
+            send(socket, refusal, index);
             return;
         }
         FaultProxy::Rule rule;
@@ -192,14 +191,16 @@ private:
             rule.fault != Fault::Alter) {
             FaultProxy::Answer fabricated = rule.answer;
             if (rule.fault == Fault::Cut && fabricated.status == 0)
-                fabricated = {207, {{"Content-Type", "application/xml"}}, QByteArray(400, ' ')};
-            strike(socket, rule, fabricated);
+                fabricated = {201, {}, {}}; // cut within its head: no answer at all
+            strike(socket, rule, fabricated, index);
             return;
         }
-        forward(socket, parsed, hasRule ? std::optional<FaultProxy::Rule>(rule) : std::nullopt);
+        forward(socket, parsed, hasRule ? std::optional<FaultProxy::Rule>(rule) : std::nullopt,
+                index);
     }
 
-    void forward(QTcpSocket *socket, const Parsed &parsed, std::optional<FaultProxy::Rule> rule)
+    void forward(QTcpSocket *socket, const Parsed &parsed, std::optional<FaultProxy::Rule> rule,
+                 int index)
     {
         QUrl url = m_proxy->m_upstream;
         const QByteArray path = parsed.request.path;
@@ -217,7 +218,7 @@ private:
             m_nam.sendCustomRequest(request, parsed.request.method, parsed.request.body);
         reply->setParent(this);
         QPointer<QTcpSocket> client(socket);
-        connect(reply, &QNetworkReply::finished, this, [this, reply, client, rule] {
+        connect(reply, &QNetworkReply::finished, this, [this, reply, client, rule, index] {
             reply->deleteLater();
             if (!client)
                 return;
@@ -242,48 +243,57 @@ private:
             }
             answer.body = reply->readAll();
             if (rule)
-                strike(client, *rule, answer);
+                strike(client, *rule, answer, index);
             else
-                send(client, answer);
+                send(client, answer, index);
         });
     }
 
-    void send(QTcpSocket *socket, const FaultProxy::Answer &answer)
+    void send(QTcpSocket *socket, const FaultProxy::Answer &answer, int index,
+              const QByteArray &fault = {})
     {
+        m_proxy->answered(index, answer.status, fault);
         socket->write(serialize(answer));
         done(socket);
     }
 
     // Carries out a rule's fault on an answer (the server's, or one made up).
-    void strike(QTcpSocket *socket, const FaultProxy::Rule &rule, FaultProxy::Answer answer)
+    void strike(QTcpSocket *socket, const FaultProxy::Rule &rule, FaultProxy::Answer answer,
+                int index)
     {
         using Fault = FaultProxy::Fault;
+        const QByteArray late = rule.upstreamFirst ? " after the server's" : "";
         switch (rule.fault) {
         case Fault::Status:
-            send(socket, rule.answer);
+            send(socket, rule.answer, index,
+                 "Status " + QByteArray::number(rule.answer.status) + late);
             return;
         case Fault::Alter:
             if (rule.alter)
                 rule.alter(answer);
-            send(socket, answer);
+            send(socket, answer, index, "Alter");
             return;
         case Fault::Replace:
+            m_proxy->answered(index, 0, "Replace" + late);
             socket->write(rule.raw);
             done(socket);
             return;
         case Fault::Drop:
+            m_proxy->answered(index, 0, "Drop" + late);
             socket->abort();
             return;
         case Fault::Cut: {
-            // Half the body; half the head where there is no body to cut.
+            // Half the body; half the status line where there is no body to cut.
+            m_proxy->answered(index, 0, "Cut " + QByteArray::number(answer.status) + late);
             const QByteArray bytes = serialize(answer);
             const qsizetype head = bytes.indexOf("\r\n\r\n") + 4;
-            socket->write(
-                bytes.left(answer.body.isEmpty() ? head / 2 : head + answer.body.size() / 2));
+            socket->write(bytes.left(answer.body.isEmpty() ? bytes.indexOf("\r\n") / 2
+                                                           : head + answer.body.size() / 2));
             socket->disconnectFromHost();
             return;
         }
         case Fault::Drip:
+            m_proxy->answered(index, answer.status, "Drip");
             drip(socket, serialize(answer), rule.dripBytes, rule.dripMs);
             return;
         }
@@ -407,10 +417,33 @@ void FaultProxy::clearRequests()
     m_requests.clear();
 }
 
-void FaultProxy::record(const Request &request)
+int FaultProxy::record(const Request &request)
 {
     QMutexLocker lock(&m_mutex);
     m_requests.append(request);
+    return int(m_requests.size()) - 1;
+}
+
+void FaultProxy::answered(int index, int status, const QByteArray &fault)
+{
+    QMutexLocker lock(&m_mutex);
+    if (index < m_requests.size()) {
+        m_requests[index].answered = status;
+        m_requests[index].fault = fault;
+    }
+}
+
+QString FaultProxy::describe(const QList<Request> &requests)
+{
+    QStringList lines;
+    for (const Request &r : requests)
+        lines << QStringLiteral("  %1 %2 -> %3%4")
+                     .arg(QString::fromLatin1(r.method), QString::fromLatin1(r.path))
+                     .arg(r.answered ? QString::number(r.answered) : QStringLiteral("no answer"))
+                     .arg(r.fault.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" (%1)").arg(QString::fromLatin1(r.fault)));
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool FaultProxy::takeRule(const Request &request, Rule *rule)

@@ -30,6 +30,8 @@ public:
         QByteArray path; // as written in the request line
         bool authorization = false;
         QByteArray body;
+        int answered = 0; // the status sent back; 0: none (yet, or cut or dropped)
+        QByteArray fault; // the fault that struck it, e.g. "Cut", "Status 507"
     };
     // An answer on its way back, for Rule::alter and Rule::answer.
     struct Answer {
@@ -39,7 +41,9 @@ public:
     };
     enum class Fault {
         Status,  // answer `status` (with `headers`, `body`) in place of the server
-        Cut,     // send the answer's head and half its body, then close the connection
+        Cut,     // send the answer's head and half its body (half its status line when it
+                 // has no body), then close the connection; without upstreamFirst, of `answer`
+                 // (by default one without a body)
         Drop,    // close the connection without a word
         Drip,    // send the answer `dripBytes` at a time, every `dripMs`
         Replace, // send `raw` bytes as they are
@@ -98,12 +102,15 @@ public:
     static Rule status(const QByteArray &method, int status, int times = 1,
                        const QByteArray &retryAfter = {});
     static Rule cut(const QByteArray &method, bool upstreamFirst, int times = 1);
+    // One line a request: method, path, what it got.
+    static QString describe(const QList<Request> &requests);
 
 private:
     friend class FaultProxyWorker;
     // Called on the proxy's thread: the rule for this request, counted, or nullptr.
     bool takeRule(const Request &request, Rule *rule);
-    void record(const Request &request);
+    int record(const Request &request); // its index
+    void answered(int index, int status, const QByteArray &fault);
     bool authorized(const QByteArray &header) const;
 
     QUrl m_upstream;
