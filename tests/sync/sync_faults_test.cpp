@@ -160,6 +160,35 @@ void SyncFaultsTest::faultBetweenSyncs_nothingLostNothingDuplicated_data()
     garbage.raw = "HTTP/1.1 207 Multi-Status\r\nContent-Length: 9\r\n\r\n<<garbage";
     QTest::newRow("listing replaced by garbage")
         << QList<Rule>{garbage} << 2 << QString() << false << QString();
+    // The numbered cases of the sync issue that a proxy can replay.
+    Rule refused = FaultProxy::status("REPORT", 403);
+    refused.bodyContains = "ns/sync/"; // a sync-collection from a token
+    Rule emptyListing = FaultProxy::status("REPORT", 207);
+    emptyListing.bodyContains = "sync-collection";
+    emptyListing.answer.headers = {{"Content-Type", "application/xml; charset=utf-8"}};
+    emptyListing.answer.body = "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">"
+                               "<d:sync-token>http://radicale.org/ns/sync/0</d:sync-token>"
+                               "</d:multistatus>";
+    QTest::newRow("token refused, then an empty listing")
+        << QList<Rule>{refused, emptyListing} << 1 << QString() << false
+        << QStringLiteral("a listing after a refused token deletes by absence");
+    Rule gone = FaultProxy::status("REPORT", 410, -1);
+    gone.bodyContains = "ns/sync/";
+    QTest::newRow("every token answered 410")
+        << QList<Rule>{gone} << 2 << QString() << true << QString();
+    Rule moved = FaultProxy::status("PROPFIND", 301);
+    moved.answer.headers = {{"Location", "{other}"}};
+    QTest::newRow("collection redirected to another origin")
+        << QList<Rule>{moved} << 1 << QString() << false << QString();
+    Rule smuggle = rule(Fault::Alter, "REPORT", -1);
+    smuggle.alter = [](FaultProxy::Answer &a) {
+        a.body.replace("\"</", "\"&#13;&#10;X-Smuggled: 1&#13;&#10;&#13;&#10;"
+                               "GET /smuggled HTTP/1.1&#13;&#10;Host: 127.0.0.2:1</");
+    };
+    QTest::newRow("CR LF in an ETag")
+        << QList<Rule>{FaultProxy::status("PUT", 412), smuggle} << 1 << QString() << false
+        << QStringLiteral("header injection: an ETag with CR LF goes raw into If-Match and "
+                          "splits the request");
     QTest::newRow("lasting 507 on one task's writes")
         << QList<Rule>{FaultProxy::status("PUT", 507, -1)} << 3 << QStringLiteral("keep 1") << true
         << QStringLiteral("one resource's 5xx stops every write after it (one lasting 5xx on "
@@ -207,6 +236,12 @@ void SyncFaultsTest::faultBetweenSyncs_nothingLostNothingDuplicated()
             r.pathContains = path.section(QLatin1Char('/'), -1).toUtf8();
     }
 
+    // A redirect's target is the proxy's other origin, at the same path.
+    for (Rule &r : rules)
+        for (auto &[name, value] : r.answer.headers)
+            if (value == "{other}")
+                value = proxy.otherOrigin().resolved(QUrl(list.path())).toEncoded();
+
     // A starts again (as the program would) and syncs while the faults last, then after.
     a->restart();
     for (const Rule &r : std::as_const(rules))
@@ -228,13 +263,16 @@ void SyncFaultsTest::faultBetweenSyncs_nothingLostNothingDuplicated()
     SyncEngine::Result last;
     for (int i = 0; i < 3 && last.outcome != SyncEngine::Result::Done; ++i)
         last = a->sync();
-    SYNC_OK(*b);
-    SYNC_OK(*a);
+    const SyncEngine::Result other = b->sync();
+    const SyncEngine::Result again = a->sync();
 
     // Nothing lost, nothing duplicated, both sides and the server alike.
     QStringList problems;
-    if (last.outcome != SyncEngine::Result::Done)
-        problems << QStringLiteral("A's sync after the faults failed: ") + last.message;
+    if (last.outcome != SyncEngine::Result::Done || again.outcome != SyncEngine::Result::Done)
+        problems << QStringLiteral("A's sync after the faults failed: ") + last.message +
+                        again.message;
+    if (other.outcome != SyncEngine::Result::Done)
+        problems << QStringLiteral("B's sync failed: ") + other.message;
     if (titles(ViewOf(a->host)) != Expected)
         problems << QStringLiteral("A holds ") + titles(ViewOf(a->host)).join(", ");
     if (ViewOf(b->host) != ViewOf(a->host))
@@ -258,7 +296,7 @@ void SyncFaultsTest::faultBetweenSyncs_nothingLostNothingDuplicated()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
     // The faults did strike.
     for (const Rule &r : proxy.rules())
-        QVERIFY2(r.applied > 0, r.method.constData());
+        QVERIFY2(r.applied > 0, qPrintable(FaultProxy::describe(proxy.requests())));
 }
 
 void SyncFaultsTest::deletedElsewhereRightAfterUpload_goesHereToo_data()
