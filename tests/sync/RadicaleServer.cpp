@@ -1,18 +1,12 @@
 #include "RadicaleServer.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QNetworkReply>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QXmlStreamReader>
-
-const QStringList RadicaleServer::Users{QStringLiteral("alice"), QStringLiteral("bob"),
-                                        QStringLiteral("carol"), QStringLiteral("dave")};
 
 bool RadicaleServer::available()
 {
@@ -30,11 +24,6 @@ RadicaleServer::RadicaleServer() : m_dir(std::make_unique<QTemporaryDir>())
 RadicaleServer::~RadicaleServer()
 {
     stop();
-}
-
-QUrl RadicaleServer::root() const
-{
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port));
 }
 
 bool RadicaleServer::start(quint16 port)
@@ -94,73 +83,7 @@ void RadicaleServer::stop()
     }
 }
 
-QUrl RadicaleServer::makeTaskList(const QString &user, const QString &displayName)
-{
-    const QUrl url =
-        root().resolved(QUrl(QStringLiteral("/%1/tasks-%2/").arg(user).arg(++m_lists)));
-    const QByteArray name = displayName.isEmpty()
-                                ? QByteArray()
-                                : "<d:set><d:prop><d:displayname>" + displayName.toUtf8() +
-                                      "</d:displayname>"
-                                      "<c:supported-calendar-component-set><c:comp name=\"VTODO\"/>"
-                                      "</c:supported-calendar-component-set></d:prop></d:set>";
-    const QByteArray body = "<?xml version=\"1.0\"?><c:mkcalendar xmlns:d=\"DAV:\" "
-                            "xmlns:c=\"urn:ietf:params:xml:ns:caldav\">" +
-                            name + "</c:mkcalendar>";
-    if (request("MKCALENDAR", url, body, {}, nullptr, nullptr, user) != 201)
-        qWarning("MKCALENDAR %s failed", qPrintable(url.toString()));
-    return url;
-}
-
-int RadicaleServer::request(const QByteArray &method, const QUrl &url, const QByteArray &body,
-                            const QList<QPair<QByteArray, QByteArray>> &headers, QByteArray *answer,
-                            QByteArray *etag, const QString &user)
-{
-    QNetworkRequest req(url);
-    req.setRawHeader("Authorization",
-                     "Basic " + (user.toUtf8() + ':' + password().toUtf8()).toBase64());
-    if (!body.isEmpty())
-        req.setHeader(QNetworkRequest::ContentTypeHeader,
-                      method == "PUT" ? QByteArray("text/calendar; charset=utf-8")
-                                      : QByteArray("application/xml; charset=utf-8"));
-    for (const auto &[name, value] : headers)
-        req.setRawHeader(name, value);
-    QNetworkReply *reply = m_nam.sendCustomRequest(req, method, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    if (answer)
-        *answer = reply->readAll();
-    if (etag)
-        *etag = reply->rawHeader("ETag");
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    delete reply;
-    return status;
-}
-
 QString RadicaleServer::storageFolder(const QUrl &collection) const
 {
     return m_dir->filePath(QStringLiteral("collections/collection-root") + collection.path());
-}
-
-QMap<QString, QByteArray> RadicaleServer::resources(const QUrl &collection, const QString &user)
-{
-    const QByteArray query =
-        "<?xml version=\"1.0\"?><c:calendar-query xmlns:d=\"DAV:\" "
-        "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:prop><c:calendar-data/></d:prop>"
-        "<c:filter><c:comp-filter name=\"VCALENDAR\"/></c:filter></c:calendar-query>";
-    QByteArray answer;
-    request("REPORT", collection, query, {{"Depth", "1"}}, &answer, nullptr, user);
-    QMap<QString, QByteArray> out;
-    QXmlStreamReader xml(answer);
-    QString href;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("href"))
-            href = xml.readElementText();
-        else if (xml.name() == QLatin1String("calendar-data"))
-            out.insert(href, xml.readElementText().toUtf8());
-    }
-    return out;
 }

@@ -2,12 +2,18 @@
 """Another CalDAV client for the sync tests: python3-caldav acting on one task list.
 
 foreign_client.py SERVER USER PASSWORD LIST add SUMMARY DESCRIPTION ALARM_UTC  -> prints the UID
+foreign_client.py SERVER USER PASSWORD LIST edit UID SUMMARY DESCRIPTION
 foreign_client.py SERVER USER PASSWORD LIST complete UID
 foreign_client.py SERVER USER PASSWORD LIST delete UID
 foreign_client.py SERVER USER PASSWORD LIST dump                               -> JSON list
+foreign_client.py SERVER USER PASSWORD LIST serve
+    reads one command a line as a JSON list (["add", SUMMARY, DESCRIPTION, ALARM_UTC], ...)
+    and answers each with one JSON line: {"ok": true, "out": ...} or {"ok": false, "error": ...}
 """
+import datetime
 import json
 import sys
+import traceback
 import uuid
 
 import caldav
@@ -18,10 +24,7 @@ def escape(text):
             .replace("\n", "\\n"))
 
 
-def main():
-    server, user, password, list_url, command, *args = sys.argv[1:]
-    client = caldav.DAVClient(url=server, username=user, password=password)
-    tasks = client.calendar(url=list_url)
+def run(tasks, command, args):
     if command == "add":
         summary, description, alarm = args
         uid = str(uuid.uuid4())
@@ -42,16 +45,51 @@ def main():
             "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:reminder\r\n"
             f"TRIGGER;VALUE=DATE-TIME:{alarm}\r\nEND:VALARM\r\n"
             "END:VTODO\r\nEND:VCALENDAR\r\n")
-        print(uid)
-    elif command == "complete":
-        tasks.todo_by_uid(args[0]).complete()
-    elif command == "delete":
+        return uid
+    if command == "edit":
+        uid, summary, description = args
+        todo = tasks.todo_by_uid(uid)
+        component = todo.icalendar_component
+        now = datetime.datetime.now(datetime.timezone.utc)
+        for name, value in (("SUMMARY", summary), ("DESCRIPTION", description),
+                            ("LAST-MODIFIED", now), ("DTSTAMP", now)):
+            if name in component:
+                del component[name]
+            component.add(name, value)
+        todo.save()
+        return None
+    if command == "complete":  # a task already done stays as it is
+        todo = tasks.todo_by_uid(args[0])
+        component = todo.icalendar_component
+        if "COMPLETED" not in component and component.get("STATUS") != "COMPLETED":
+            todo.complete()
+        return None
+    if command == "delete":
         tasks.todo_by_uid(args[0]).delete()
-    elif command == "dump":
-        found = tasks.todos(include_completed=True)
-        print(json.dumps([{"data": t.data} for t in found]))
-    else:
-        sys.exit("unknown command " + command)
+        return None
+    if command == "dump":
+        return [{"data": t.data} for t in tasks.todos(include_completed=True)]
+    raise ValueError("unknown command " + command)
+
+
+def main():
+    server, user, password, list_url, command, *args = sys.argv[1:]
+    client = caldav.DAVClient(url=server, username=user, password=password)
+    tasks = client.calendar(url=list_url)
+    if command == "serve":
+        for line in sys.stdin:
+            try:
+                request = json.loads(line)
+                answer = {"ok": True, "out": run(tasks, request[0], request[1:])}
+            except Exception as error:  # the test reads the failure; the client goes on
+                answer = {"ok": False, "error": traceback.format_exc()}
+            print(json.dumps(answer), flush=True)
+        return
+    out = run(tasks, command, args)
+    if command == "dump":
+        print(json.dumps(out))
+    elif out is not None:
+        print(out)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 #include "MemoryHost.h"
-#include "RadicaleServer.h"
+#include "TestServer.h"
 
 #include "store/CommaText.h"
 #include "store/DateTimeNumber.h"
@@ -29,7 +29,7 @@ private:
     SyncEngine::Result sync();
     QByteArray unfoldedTask(const QByteArray &uid);
 
-    std::unique_ptr<RadicaleServer> m_server;
+    std::unique_ptr<TestServer> m_server;
     QTemporaryDir m_dir;
     QUrl m_list;
     MemoryHost m_host;
@@ -38,18 +38,21 @@ private:
 
 void ForeignClientTest::initTestCase()
 {
-    if (!RadicaleServer::available())
-        QSKIP("radicale is not installed (deps.sh installs it)");
+    // The server named by KARVEL_SYNC_SERVER: CTest runs this test once with each.
+    const TestServer::Kind kind = TestServer::kindFromEnvironment();
+    QString why;
+    if (!TestServer::available(kind, &why))
+        QSKIP(qPrintable(why));
     if (QProcess::execute(QStringLiteral("/usr/bin/python3"),
                           {QStringLiteral("-c"), QStringLiteral("import caldav")}) != 0)
         QSKIP("python3-caldav is not installed (deps.sh installs it)");
-    m_server = std::make_unique<RadicaleServer>();
+    m_server = TestServer::make(kind);
     QVERIFY(m_server->start());
     m_list = m_server->makeTaskList();
     SyncEngine::Config config;
     config.server = m_list.toString();
     config.user = QStringLiteral("alice");
-    config.password = RadicaleServer::password();
+    config.password = TestServer::password();
     config.statePath = m_dir.filePath(QStringLiteral("sync-state"));
     m_engine = std::make_unique<SyncEngine>(config);
 }
@@ -59,7 +62,7 @@ QByteArray ForeignClientTest::foreign(const QStringList &args)
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
             QStringList{QStringLiteral(KARVEL_FOREIGN_CLIENT), m_server->root().toString(),
-                        QStringLiteral("alice"), RadicaleServer::password(), m_list.toString()} +
+                        QStringLiteral("alice"), TestServer::password(), m_list.toString()} +
                 args);
     if (!p.waitForFinished(60'000) || p.exitCode() != 0) {
         qWarning("foreign client failed: %s", p.readAllStandardError().constData());

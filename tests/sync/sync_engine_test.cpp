@@ -1,6 +1,6 @@
 #include "FakeHttpServer.h"
 #include "MemoryHost.h"
-#include "RadicaleServer.h"
+#include "TestServer.h"
 
 #include "platform/Clock.h"
 #include "store/CommaText.h"
@@ -32,7 +32,7 @@ struct Store {
         statePath = folder + QStringLiteral("/sync-state");
         config.server = server.toString();
         config.user = QStringLiteral("alice");
-        config.password = RadicaleServer::password();
+        config.password = TestServer::password();
         config.statePath = statePath;
         config.useSyncCollection = syncCollection;
         host.setTaskChangedHandler(
@@ -96,16 +96,19 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<Store> store(const QUrl &server, bool syncCollection = true);
-    std::unique_ptr<RadicaleServer> m_server;
+    std::unique_ptr<TestServer> m_server;
     std::unique_ptr<QTemporaryDir> m_dir;
     int m_stores = 0;
 };
 
 void SyncEngineTest::initTestCase()
 {
-    if (!RadicaleServer::available())
-        QSKIP("radicale is not installed (deps.sh installs it)");
-    m_server = std::make_unique<RadicaleServer>();
+    // The server named by KARVEL_SYNC_SERVER: CTest runs this test once with each.
+    const TestServer::Kind kind = TestServer::kindFromEnvironment();
+    QString why;
+    if (!TestServer::available(kind, &why))
+        QSKIP(qPrintable(why));
+    m_server = TestServer::make(kind);
     QVERIFY(m_server->start());
 }
 
@@ -435,6 +438,8 @@ void SyncEngineTest::discovery_fromServerRoot()
 {
     QFETCH(QString, user);
     QFETCH(QStringList, lists);
+    if (!m_server->usersApart())
+        QSKIP("every user of this server shares one home");
     QMap<QString, QUrl> made;
     for (const QString &name : lists)
         made.insert(name, m_server->makeTaskList(user, name));
