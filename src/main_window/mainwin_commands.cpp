@@ -109,7 +109,7 @@ void TfrmMain::spDeleteClick()
     if (!record)
         return;
     const qint32 sid = record->SID;
-    if (!AskYesNo(QLatin1String(Msg::DeleteQuestion)))
+    if (!AskYesNo(MsgText(Msg::DeleteQuestion)))
         return;
     if (IsRinging(sid))
         StopRinging(sid);
@@ -141,6 +141,6 @@ void TfrmMain::spDelDoneClick()
     if (!record)
         return;
     const qint32 sid = record->SID;
-    if (AskYesNo(QLatin1String(Msg::DeleteQuestion)))
+    if (AskYesNo(MsgText(Msg::DeleteQuestion)))
         DeleteTask(doneShow, sid);
 }
