@@ -38,6 +38,7 @@ KARVEL_PACKAGES=(
     qt6-tools-dev
     qt6-tools-dev-tools
     xandikos
+    qt6-translations-l10n
 )
 
 karvel_install_deps() {

@@ -21,6 +21,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # from SVG through Qt's SVG image plugin, which no linked library brings: named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
-# The Help button opens the help page through xdg-open; without it Help says where the page is.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# The Help button opens the help page through xdg-open; Qt's own texts (message box buttons,
+# the file dialog, key names) come in the user's language from Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
 include(CPack)

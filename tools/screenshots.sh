@@ -22,7 +22,7 @@ trap cleanup EXIT
 
 # A portable copy: the executable with its resources, the marker, sample tasks and settings.
 cp "$build/karvel" "$build/Templet.htm" "$build/Ding.wav" "$work/"
-cp -r "$build/help" "$work/"
+cp -r "$build/help" "$build/translations" "$work/"
 touch "$work/portable"
 export TZ=UTC LANG=en_US.UTF-8 LC_ALL=
 now=$(date +%s)

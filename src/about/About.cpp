@@ -1,6 +1,7 @@
 #include "about/About.h"
 
 #include "about/ClickLabel.h"
+#include "about/FitText.h"
 #include "messages/Errors.h"
 #include "pictures/Pictures.h"
 #include "platform/AppPaths.h"
@@ -59,7 +60,7 @@ TfrmAbout::TfrmAbout(DocumentOpener &opener, QWidget *parent)
       m_opener(opener)
 {
     setObjectName(QStringLiteral("TfrmAbout"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setFont(WindowFont());
     setFixedSize(256, 151);
 
@@ -74,21 +75,32 @@ TfrmAbout::TfrmAbout(DocumentOpener &opener, QWidget *parent)
     image->setGeometry(8, 8, 32, 32);
     image->setPixmap(NamedPixmap(PictureName::AppIcon, QSize(32, 32), devicePixelRatioF()));
 
-    makeLabel(panel, "Label1", QStringLiteral("Karvel, Version " KARVEL_VERSION), 64, 16);
-    makeLabel(this, "Label2", QStringLiteral("Copyright (C) 2025-2026 by"), 16, 64);
-    auto *label3 = makeLabel<ClickLabel>(
-        this, "Label3", QStringLiteral("The Karvel team (karvel@example.org)"), 16, 80);
+    const QLabel *label1 = makeLabel(
+        panel, "Label1", tr("Karvel, Version %1").arg(QStringLiteral(KARVEL_VERSION)), 64, 16);
+    const QLabel *label2 = makeLabel(this, "Label2", tr("Copyright (C) 2025-2026 by"), 16, 64);
+    auto *label3 =
+        makeLabel<ClickLabel>(this, "Label3", tr("The Karvel team (karvel@example.org)"), 16, 80);
     auto *label4 = makeLabel<ClickLabel>(
-        this, "Label4",
-        QStringLiteral("Homepage (") + QLatin1String(HomePageAddress) + QLatin1Char(')'), 16, 96);
+        this, "Label4", tr("Homepage (%1)").arg(QLatin1String(HomePageAddress)), 16, 96);
     makeLink(label3);
     makeLink(label4);
     connect(label3, &ClickLabel::clicked, this, &TfrmAbout::Label3Click);
     connect(label4, &ClickLabel::clicked, this, &TfrmAbout::Label4Click);
 
-    auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
+    auto *ok = new QPushButton(tr("&Ok"), this);
     ok->setObjectName(QStringLiteral("Button1"));
     ok->setGeometry(168, 120, 75, 25);
+
+    // The box grows just enough where a translated line is longer than the design's room.
+    int width = 256;
+    const QList<const QLabel *> lines = {label2, label3, label4};
+    for (const QLabel *label : lines)
+        width = std::max(width, label->geometry().right() + 1 + 16);
+    width = std::max(width, panel->x() + label1->geometry().right() + 1 + 8 + 15);
+    const int okWidth = std::max(75, ButtonWidthFor(ok, ok->text()));
+    setFixedSize(width, 151);
+    panel->resize(width - 31, panel->height());
+    ok->setGeometry(width - 13 - okWidth, 120, okWidth, 25);
     connect(ok, &QPushButton::clicked, this, &TfrmAbout::Button1Click);
 
     FormCreate();

@@ -3,24 +3,43 @@
 #include "messages/Errors.h"
 #include "platform/AppPaths.h"
 
+#include "app/Translations.h"
+
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace {
 
-const QCommandLineOption HelpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                    QStringLiteral("Show this help and exit."));
-const QCommandLineOption VersionOption({QStringLiteral("v"), QStringLiteral("version")},
-                                       QStringLiteral("Show the version and exit."));
+QString translated(const char *source)
+{
+    return QCoreApplication::translate("CommandLine", source);
+}
+
+// Made afresh for every use: the texts are in the language installed by then.
+QCommandLineOption helpOption()
+{
+    return QCommandLineOption(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        translated(QT_TRANSLATE_NOOP("CommandLine", "Show this help and exit.")));
+}
+
+QCommandLineOption versionOption()
+{
+    return QCommandLineOption(
+        {QStringLiteral("v"), QStringLiteral("version")},
+        translated(QT_TRANSLATE_NOOP("CommandLine", "Show the version and exit.")));
+}
 
 void describe(QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(
-        QStringLiteral("Karvel: a small to-do list with timed reminders."));
-    parser.addOption(HelpOption);
-    parser.addOption(VersionOption);
+    parser.setApplicationDescription(translated(
+        QT_TRANSLATE_NOOP("CommandLine", "Karvel: a small to-do list with timed reminders.")));
+    parser.addOption(helpOption());
+    parser.addOption(versionOption());
     parser.addPositionalArgument(
         QStringLiteral("MIN"),
-        QStringLiteral("Start rolled up to the bar (the first argument, in any letter case)."),
+        translated(QT_TRANSLATE_NOOP(
+            "CommandLine", "Start rolled up to the bar (the first argument, in any letter case).")),
         QStringLiteral("[MIN]"));
 }
 
@@ -30,12 +49,14 @@ QString HelpText()
 {
     QCommandLineParser parser;
     describe(parser);
-    // The parser names the program after the application object, which does not exist yet
-    // (none is made for --help, so it works without a display).
+    // The parser names the program after the application object, which may not exist.
     QString text =
         parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("karvel"));
     const AppPaths::Locations where = AppPaths::current();
-    text += QStringLiteral(
+    text +=
+        translated(
+            QT_TRANSLATE_NOOP(
+                "CommandLine",
                 "\nFiles:\n"
                 "  The tasks live in $XDG_DATA_HOME/karvel/default.xml (~/.local/share/karvel),\n"
                 "  the settings in $XDG_CONFIG_HOME/karvel/karvel.ini (~/.config/karvel).\n"
@@ -46,10 +67,11 @@ QString HelpText()
                 "  the data folder wins.\n"
                 "\nThis copy%1:\n"
                 "  tasks:    %2\n"
-                "  settings: %3\n")
-                .arg(where.portable ? QStringLiteral(" (portable)") : QString(),
-                     where.dataDir + QStringLiteral("default.xml"),
-                     where.configDir + QStringLiteral("karvel.ini"));
+                "  settings: %3\n"))
+            .arg(where.portable ? translated(QT_TRANSLATE_NOOP("CommandLine", " (portable)"))
+                                : QString(),
+                 where.dataDir + QStringLiteral("default.xml"),
+                 where.configDir + QStringLiteral("karvel.ini"));
     return text;
 }
 
@@ -61,9 +83,19 @@ std::optional<InfoRequest> InfoRequested(const QStringList &arguments)
     // that has no effect.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.parse(arguments);
-    if (parser.isSet(HelpOption))
+    if (parser.isSet(QStringLiteral("help"))) {
+        // The help is printed in the user's language; the translations need an application
+        // object, which needs no display.
+        if (QCoreApplication::instance())
+            return InfoRequest{HelpText()};
+        int argc = 1;
+        char name[] = "karvel";
+        char *argv[] = {name, nullptr};
+        const QCoreApplication app(argc, argv);
+        Translations::install();
         return InfoRequest{HelpText()};
-    if (parser.isSet(VersionOption))
+    }
+    if (parser.isSet(QStringLiteral("version")))
         return InfoRequest{AppName() + QLatin1Char(' ') + QStringLiteral(KARVEL_VERSION) +
                            QLatin1Char('\n')};
     return std::nullopt;

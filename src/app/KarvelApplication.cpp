@@ -1,5 +1,7 @@
 #include "app/KarvelApplication.h"
 
+#include "app/Translations.h"
+
 #include "messages/Errors.h"
 #include "messages/Failure.h"
 
@@ -34,6 +36,7 @@ KarvelApplication::KarvelApplication(int &argc, char **argv)
     : QApplication(argc, argv), exitProcess([](int code) { std::_Exit(code); })
 {
     setApplicationName(AppName());
+    Translations::install();
     // Closing a window or a message box never ends the program by itself.
     setQuitOnLastWindowClosed(false);
 }

@@ -1,6 +1,7 @@
 #include "item_editor/Detail.h"
 
 #include "about/CenterOnScreen.h"
+#include "about/FitText.h"
 #include "messages/Errors.h"
 #include "messages/Failure.h"
 #include "store/CommaText.h"
@@ -49,7 +50,7 @@ QWidget *MakePanel(QWidget *parent, const char *name, int height)
 // A caption right-aligned before its box; it is the box's buddy, and so its accessible name.
 QLabel *MakeLabel(QWidget *panel, const char *text, int top, QWidget *box)
 {
-    auto *label = new QLabel(QString::fromLatin1(text), panel);
+    auto *label = new QLabel(QCoreApplication::translate("TfrmDetail", text), panel);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(0, top, BoxLeft - 6, 21);
     label->setBuddy(box);
@@ -70,7 +71,7 @@ QLineEdit *MakeTimeBox(QWidget *panel, const char *name)
 
 QPushButton *MakeButton(QWidget *panel, const char *name, const char *text, QRect geometry)
 {
-    auto *button = new QPushButton(QString::fromLatin1(text), panel);
+    auto *button = new QPushButton(QCoreApplication::translate("TfrmDetail", text), panel);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(geometry);
     // Only bOk reacts to Enter, and only while it is shown: a focused button must not
@@ -93,7 +94,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Description && reminding())
-            return QString::fromLatin1(Msg::SomethingToDo);
+            return MsgText(Msg::SomethingToDo);
         return QAccessibleWidget::text(t);
     }
 
@@ -128,28 +129,30 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_nextSid([] { return
 
     pCreate = MakePanel(this, "pCreate", 25);
     CreateTime = MakeTimeBox(pCreate, "CreateTime");
-    m_captions.append(MakeLabel(pCreate, "Create time:", 2, CreateTime));
+    m_captions.append(
+        MakeLabel(pCreate, QT_TRANSLATE_NOOP("TfrmDetail", "Create time:"), 2, CreateTime));
 
     pDone = MakePanel(this, "pDone", 24);
     DoneTime = MakeTimeBox(pDone, "DoneTime");
-    m_captions.append(MakeLabel(pDone, "Done time:", 2, DoneTime));
+    m_captions.append(MakeLabel(pDone, QT_TRANSLATE_NOOP("TfrmDetail", "Done time:"), 2, DoneTime));
 
     pDelete = MakePanel(this, "pDelete", 24);
     DeletedTime = MakeTimeBox(pDelete, "DeletedTime");
-    m_captions.append(MakeLabel(pDelete, "Deleted time:", 2, DeletedTime));
+    m_captions.append(
+        MakeLabel(pDelete, QT_TRANSLATE_NOOP("TfrmDetail", "Deleted time:"), 2, DeletedTime));
 
     pMain = MakePanel(this, "pMain", 191);
     Title = new QLineEdit(pMain);
     Title->setObjectName(QStringLiteral("Title"));
     Title->setMaxLength(MaxTextChars);
     Title->setGeometry(BoxLeft, 2, BoxWidth, 21);
-    m_captions.append(MakeLabel(pMain, "Title:", 2, Title));
+    m_captions.append(MakeLabel(pMain, QT_TRANSLATE_NOOP("TfrmDetail", "Title:"), 2, Title));
     Desc = new QPlainTextEdit(pMain);
     Desc->setObjectName(QStringLiteral("Desc"));
     Desc->setGeometry(BoxLeft, 28, BoxWidth, 105);
     Desc->setTabChangesFocus(true);
-    m_captions.append(MakeLabel(pMain, "Comment:", 28, Desc));
-    cbWordwrap = new QCheckBox(QStringLiteral("Word wrap"), pMain);
+    m_captions.append(MakeLabel(pMain, QT_TRANSLATE_NOOP("TfrmDetail", "Comment:"), 28, Desc));
+    cbWordwrap = new QCheckBox(tr("Word wrap"), pMain);
     cbWordwrap->setObjectName(QStringLiteral("cbWordwrap"));
     cbWordwrap->setGeometry(1, 51, BoxLeft - 3, 19);
     cbWordwrap->setChecked(true);
@@ -157,7 +160,7 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_nextSid([] { return
     alarmFrame->setFrameShape(QFrame::Box);
     alarmFrame->setFrameShadow(QFrame::Sunken);
     alarmFrame->setGeometry(BoxLeft, 147, BoxWidth, 40);
-    Alarm = new QCheckBox(QStringLiteral("Remind me at:"), pMain);
+    Alarm = new QCheckBox(tr("Remind me at:"), pMain);
     Alarm->setObjectName(QStringLiteral("Alarm"));
     Alarm->setGeometry(BoxLeft + 8, 138, std::max(100, Alarm->sizeHint().width()), 19);
     Alarm->setAutoFillBackground(true);
@@ -169,18 +172,22 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_nextSid([] { return
     AlarmDate->setMaximumDate(QDate(2100, 1, 1));
     AlarmDate->setGeometry(BoxLeft + 8, 160, 104, 21);
     // The check box is the pickers' caption; they are named apart.
-    AlarmDate->setAccessibleName(QStringLiteral("Reminder date"));
+    AlarmDate->setAccessibleName(tr("Reminder date"));
     AlarmTime = new QTimeEdit(pMain);
     AlarmTime->setObjectName(QStringLiteral("AlarmTime"));
     AlarmTime->setDisplayFormat(LongTimeFormat(QLocale()));
     AlarmTime->setGeometry(BoxLeft + 118, 160, 107, 21);
-    AlarmTime->setAccessibleName(QStringLiteral("Reminder time"));
+    AlarmTime->setAccessibleName(tr("Reminder time"));
 
     pAlarm = MakePanel(this, "pAlarm", 64);
-    bDone = MakeButton(pAlarm, "bDone", "Have done it!", {8, 5, 97, 25});
-    bKeep = MakeButton(pAlarm, "bKeep", "Keep it!", {112, 5, 97, 25});
-    bDelete = MakeButton(pAlarm, "bDelete", "Delete it!", {216, 5, 97, 25});
-    bRemind = MakeButton(pAlarm, "bRemind", "Remind me again in", {8, 35, 145, 25});
+    bDone = MakeButton(pAlarm, "bDone", QT_TRANSLATE_NOOP("TfrmDetail", "Have done it!"),
+                       {8, 5, 97, 25});
+    bKeep =
+        MakeButton(pAlarm, "bKeep", QT_TRANSLATE_NOOP("TfrmDetail", "Keep it!"), {112, 5, 97, 25});
+    bDelete = MakeButton(pAlarm, "bDelete", QT_TRANSLATE_NOOP("TfrmDetail", "Delete it!"),
+                         {216, 5, 97, 25});
+    bRemind = MakeButton(pAlarm, "bRemind", QT_TRANSLATE_NOOP("TfrmDetail", "Remind me again in"),
+                         {8, 35, 145, 25});
     cbTimes = new QComboBox(pAlarm);
     cbTimes->setObjectName(QStringLiteral("cbTimes"));
     cbTimes->setEditable(false);
@@ -189,9 +196,10 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_nextSid([] { return
     cbTimes->setAccessibleName(bRemind->text());
 
     pButton = MakePanel(this, "pButton", 34);
-    bOk = MakeButton(pButton, "bOk", "&Ok", {158, 5, 75, 25});
+    bOk = MakeButton(pButton, "bOk", QT_TRANSLATE_NOOP("TfrmDetail", "&Ok"), {158, 5, 75, 25});
     bOk->setDefault(true);
-    bCancel = MakeButton(pButton, "bCancel", "&Cancel", {238, 5, 75, 25});
+    bCancel = MakeButton(pButton, "bCancel", QT_TRANSLATE_NOOP("TfrmDetail", "&Cancel"),
+                         {238, 5, 75, 25});
 
     connect(bOk, &QPushButton::clicked, this, &TfrmDetail::bOkClick);
     connect(bCancel, &QPushButton::clicked, this, &TfrmDetail::bCancelClick);
@@ -210,27 +218,46 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_nextSid([] { return
             });
     connect(Desc, &QPlainTextEdit::textChanged, this, &TfrmDetail::LimitDescLength);
 
-    fitCaptions();
     FormCreate();
+    fitCaptions();
     ShowPanels(PanelCreate | PanelDone | PanelDelete | PanelMain | PanelButton | PanelAlarm);
     ApplyWordWrap();
 }
 
 void TfrmDetail::fitCaptions()
 {
-    // The layout is drawn for an 11-pixel Tahoma. Where the font is wider, the caption column
-    // grows and everything right of it moves right with the dialog's edge. The boxes keep
+    // The layout is drawn for an 11-pixel Tahoma and English captions. Where the font or a
+    // translation is wider, the caption column grows and everything right of it moves right
+    // with the dialog's edge. The boxes keep
     // their sizes, so a comment wraps where it always did.
     int column = BoxLeft;
     for (const QLabel *caption : std::as_const(m_captions))
         column = std::max(column, caption->sizeHint().width() + 6);
     column = std::max(column, cbWordwrap->x() + cbWordwrap->sizeHint().width() + 2);
     const int shift = column - BoxLeft;
-    m_clientWidth = ClientWidth + shift;
     cbWordwrap->resize(column - 2 - cbWordwrap->x(), cbWordwrap->height());
+
+    // The reminder's buttons keep their design sizes unless a caption needs more; the three
+    // of the first row share one width. The dialog is as wide as the widest row.
+    int answerWidth = 97;
+    for (const QPushButton *button : {bDone, bKeep, bDelete})
+        answerWidth = std::max(answerWidth, ButtonWidthFor(button, button->text()));
+    const int remindWidth = std::max(145, ButtonWidthFor(bRemind, bRemind->text()));
+    const int timesWidth = std::max(153, cbTimes->sizeHint().width());
+    const int answersRight = 8 + 3 * answerWidth + 2 * 7;
+    const int remindRight = 8 + remindWidth + 7 + timesWidth;
+    m_clientWidth = std::max({ClientWidth + shift, answersRight + 8, remindRight + 8});
+    int x = 8;
+    for (QPushButton *button : {bDone, bKeep, bDelete}) {
+        button->setGeometry(x, 5, answerWidth, 25);
+        x += answerWidth + 7;
+    }
+    bRemind->setGeometry(8, 35, remindWidth, 25);
+    cbTimes->setGeometry(8 + remindWidth + 7, 37, timesWidth, 21);
+
     for (QWidget *panel : {pCreate, pDone, pDelete, pMain, pAlarm, pButton}) {
         panel->resize(m_clientWidth, panel->height());
-        if (shift == 0 || panel == pAlarm)
+        if (shift == 0 || panel == pAlarm || panel == pButton)
             continue;
         const auto children = panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
         for (QWidget *child : children) {
@@ -240,13 +267,18 @@ void TfrmDetail::fitCaptions()
                 child->move(child->x() + shift, child->y());
         }
     }
+    // Ok and Cancel stay at the right edge.
+    const int cancelWidth = std::max(75, ButtonWidthFor(bCancel, bCancel->text()));
+    const int okWidth = std::max(75, ButtonWidthFor(bOk, bOk->text()));
+    bCancel->setGeometry(m_clientWidth - 8 - cancelWidth, 5, cancelWidth, 25);
+    bOk->setGeometry(bCancel->x() - 5 - okWidth, 5, okWidth, 25);
 }
 
 void TfrmDetail::FormCreate()
 {
     cbTimes->clear();
     for (const SnoozeInterval &interval : SnoozeIntervals)
-        cbTimes->addItem(QString::fromLatin1(interval.Caption), interval.Minutes);
+        cbTimes->addItem(tr(interval.Caption), interval.Minutes);
     cbTimes->setCurrentIndex(0);
 }
 
@@ -272,7 +304,7 @@ void TfrmDetail::FormShow()
     switch (OpenMode) {
     case ModeCreate:
         ShowPanels(PanelMain | PanelButton);
-        setWindowTitle(QString::fromLatin1(Msg::CaptionCreate));
+        setWindowTitle(MsgText(Msg::CaptionCreate));
         Title->clear();
         {
             const QSignalBlocker blocker(Desc);
@@ -284,7 +316,7 @@ void TfrmDetail::FormShow()
         break;
     case ModeModify:
         ShowPanels(PanelCreate | PanelMain | PanelButton);
-        setWindowTitle(QString::fromLatin1(Msg::CaptionModify));
+        setWindowTitle(MsgText(Msg::CaptionModify));
         LoadFromRecord();
         if (!Alarm->isChecked())
             SetReminderControls(offered);
@@ -292,18 +324,18 @@ void TfrmDetail::FormShow()
         break;
     case ModeViewDone:
         ShowPanels(PanelCreate | PanelDone | PanelMain | PanelButton);
-        setWindowTitle(QString::fromLatin1(Msg::CaptionModify));
+        setWindowTitle(MsgText(Msg::CaptionModify));
         LoadFromRecord();
         SetEditable(false);
         break;
     case ModeRemind:
         ShowPanels(PanelCreate | PanelMain | PanelAlarm);
-        setWindowTitle(QString::fromLatin1(Msg::CaptionRemind));
+        setWindowTitle(MsgText(Msg::CaptionRemind));
         LoadFromRecord();
         SetEditable(false);
         break;
     default:
-        throw Failure(QStringLiteral("Inner Error:Unknow Open Type"));
+        throw Failure(tr("Inner Error:Unknow Open Type"));
     }
     focusFirstControl();
     if (OpenMode == ModeRemind) {
@@ -415,14 +447,14 @@ double TfrmDetail::ChosenReminderTime() const
 bool TfrmDetail::ValidateInput()
 {
     if (Title->text().isEmpty()) {
-        ShowInfo(QString::fromLatin1(Msg::TitleBlank));
+        ShowInfo(MsgText(Msg::TitleBlank));
         return false;
     }
     const double chosen = ChosenReminderTime();
     if (!Alarm->isChecked())
         return true;
     if (Now() >= chosen) {
-        ShowInfo(QString::fromLatin1(Msg::ReminderInPast));
+        ShowInfo(MsgText(Msg::ReminderInPast));
         return false;
     }
     return true;

@@ -18,26 +18,27 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
 
-// One row of the snooze list: its caption and the minutes it stands for.
+// One row of the snooze list: its caption (translated where shown) and the minutes it
+// stands for.
 struct SnoozeInterval {
     const char *Caption;
     int Minutes;
 };
 
 inline constexpr std::array<SnoozeInterval, 13> SnoozeIntervals{{
-    {"1 Minute", 1},
-    {"5 Minutes", 5},
-    {"10 Minutes", 10},
-    {"30 Minutes", 30},
-    {"1 Hour", 60},
-    {"2 Hours", 120},
-    {"5 Hours", 300},
-    {"1 Day", 1440},
-    {"2 Days", 2880},
-    {"5 Days", 7200},
-    {"7 Days", 10080},
-    {"10 Days", 14400},
-    {"30 Days", 43200},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "1 Minute"), 1},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "5 Minutes"), 5},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "10 Minutes"), 10},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "30 Minutes"), 30},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "1 Hour"), 60},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "2 Hours"), 120},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "5 Hours"), 300},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "1 Day"), 1440},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "2 Days"), 2880},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "5 Days"), 7200},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "7 Days"), 10080},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "10 Days"), 14400},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "30 Days"), 43200},
 }};
 
 // The reminder time "Remind me again in" sets: now plus the minutes, as a day count.

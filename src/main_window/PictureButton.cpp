@@ -2,6 +2,7 @@
 
 #include "pictures/Pictures.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QShortcut>
 
@@ -69,9 +70,11 @@ void PictureButton::setKeys(const QList<QKeySequence> &keys, KeyReach reach)
 
 void PictureButton::updateToolTip()
 {
-    setToolTip(m_keys.isEmpty()
-                   ? m_tip
-                   : m_tip + QStringLiteral(" (") + KeysText(m_keys) + QLatin1Char(')'));
+    // A command, then its keys in brackets.
+    setToolTip(
+        m_keys.isEmpty()
+            ? m_tip
+            : QCoreApplication::translate("PictureButton", "%1 (%2)").arg(m_tip, KeysText(m_keys)));
 }
 
 bool PictureButton::event(QEvent *event)

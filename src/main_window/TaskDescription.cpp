@@ -3,13 +3,16 @@
 #include "store/CommaText.h"
 #include "store/DateTimeNumber.h"
 
+#include <QCoreApplication>
+
 QStringList DescriptionLines(const TaskRecord &record)
 {
     QStringList lines;
     if (record.Alarm)
-        lines.append(QStringLiteral("==== Reminder Time at: ") + DateTimeText(record.AlarmTime) +
-                     QStringLiteral(" ===="));
-    lines.append(QStringLiteral("==== Description ===="));
+        lines.append(
+            QCoreApplication::translate("TaskDescription", "==== Reminder Time at: %1 ====")
+                .arg(DateTimeText(record.AlarmTime)));
+    lines.append(QCoreApplication::translate("TaskDescription", "==== Description ===="));
     for (const QByteArray &line : DecodeCommaText(record.Content))
         lines.append(FromAnsi(line));
     return lines;
@@ -18,8 +21,9 @@ QStringList DescriptionLines(const TaskRecord &record)
 QString RowDescription(const TaskRecord &record, bool ringing)
 {
     if (ringing)
-        return QStringLiteral("ringing");
+        return QCoreApplication::translate("TaskDescription", "ringing");
     if (record.Alarm)
-        return QStringLiteral("reminder at ") + DateTimeText(record.AlarmTime);
+        return QCoreApplication::translate("TaskDescription", "reminder at %1")
+            .arg(DateTimeText(record.AlarmTime));
     return QString();
 }

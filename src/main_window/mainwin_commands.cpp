@@ -155,7 +155,7 @@ void TfrmMain::spDeleteClick()
     if (!record)
         return;
     const qint32 sid = record->SID;
-    if (!AskYesNo(QLatin1String(Msg::DeleteQuestion))) {
+    if (!AskYesNo(MsgText(Msg::DeleteQuestion))) {
         focusTask(todoShow, sid);
         return;
     }
@@ -198,7 +198,7 @@ void TfrmMain::spDelDoneClick()
     if (!record)
         return;
     const qint32 sid = record->SID;
-    if (!AskYesNo(QLatin1String(Msg::DeleteQuestion))) {
+    if (!AskYesNo(MsgText(Msg::DeleteQuestion))) {
         focusTask(doneShow, sid);
         return;
     }

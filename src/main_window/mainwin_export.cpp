@@ -28,7 +28,7 @@ void TfrmMain::spExportClick()
 
     QByteArray templateBytes;
     if (!ReadTemplate(templatePath(), &templateBytes)) {
-        ShowInfo(QLatin1String(Msg::TemplateMissing));
+        ShowInfo(MsgText(Msg::TemplateMissing));
         templateBytes.clear();
     }
     QList<TaskRecord> records;
@@ -48,7 +48,7 @@ QString TfrmMain::askExportFileName()
 {
     if (m_services.exportFileName)
         return m_services.exportFileName(m_lastExportFileName);
-    QFileDialog dialog(this, QString(), m_lastExportFileName, QStringLiteral("HTML File(*.htm)"));
+    QFileDialog dialog(this, QString(), m_lastExportFileName, tr("HTML File(*.htm)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("htm"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);

@@ -183,10 +183,9 @@ void TfrmMain::buildFrame()
     barFont.setBold(true);
     lBar->setFont(barFont);
     // No accessible name: the label's name is its text, so the ringing text is heard.
-    spUpdown = new BarButton(pBar, "spUpdown", PictureName::UpBmp, QStringLiteral("Roll up"),
-                             QSize(18, 16));
-    SpeedButton2 = new BarButton(pBar, "SpeedButton2", PictureName::Close, QStringLiteral("Close"),
-                                 QSize(18, 16));
+    spUpdown = new BarButton(pBar, "spUpdown", PictureName::UpBmp, tr("Roll up"), QSize(18, 16));
+    SpeedButton2 =
+        new BarButton(pBar, "SpeedButton2", PictureName::Close, tr("Close"), QSize(18, 16));
     SpeedButton2->setKeys(CommandKeys::Quit);
     auto *bar = new QHBoxLayout(pBar);
     // Inside the bar's 1-pixel bevel: the text, then the two 18 x 16 buttons at the right.
@@ -230,13 +229,12 @@ void TfrmMain::buildFrame()
     BrindleAd->setCursor(Qt::PointingHandCursor);
     BrindleAd->setToolTip(QLatin1String(HomePageAddress));
     // Named for what it opens; the address is its description (the tooltip).
-    BrindleAd->setAccessibleName(AppName() + QStringLiteral(" home page"));
-    spOptions = new PictureButton(Panel4, "spOptions", PictureName::BtnOption,
-                                  QStringLiteral("Option"), QSize(26, 26));
-    spHelp = new PictureButton(Panel4, "spHelp", PictureName::BtnHelp, QStringLiteral("Help"),
-                               QSize(26, 26));
-    spAbout = new PictureButton(Panel4, "spAbout", PictureName::BtnAbout, QStringLiteral("About"),
-                                QSize(26, 26));
+    BrindleAd->setAccessibleName(tr("%1 home page").arg(AppName()));
+    spOptions =
+        new PictureButton(Panel4, "spOptions", PictureName::BtnOption, tr("Option"), QSize(26, 26));
+    spHelp = new PictureButton(Panel4, "spHelp", PictureName::BtnHelp, tr("Help"), QSize(26, 26));
+    spAbout =
+        new PictureButton(Panel4, "spAbout", PictureName::BtnAbout, tr("About"), QSize(26, 26));
     auto *row = new QHBoxLayout(Panel4);
     row->setContentsMargins(4, 0, 5, 0);
     row->setSpacing(0);
@@ -283,6 +281,8 @@ int TfrmMain::defaultWidth() const
     // text takes no room), the bar's bevel and the window's.
     const int aroundText =
         pBar->layout()->minimumSize().width() + 2 * pBar->frameWidth() + 2 * Panel2->frameWidth();
+    // The English text decides, so the width karvel.ini is given never depends on the
+    // language; each translation of it is chosen to fit in this width.
     return std::max(MinWidth, aroundText + lBar->textWidth(QLatin1String(Msg::SomethingToDo)));
 }
 
@@ -320,7 +320,7 @@ void TfrmMain::SetTitleBackground(int color)
 void TfrmMain::updateRollButton()
 {
     spUpdown->setPicture(m_rolledUp ? PictureName::DownBmp : PictureName::UpBmp);
-    spUpdown->setTip(m_rolledUp ? QStringLiteral("Roll down") : QStringLiteral("Roll up"));
+    spUpdown->setTip(m_rolledUp ? tr("Roll down") : tr("Roll up"));
 }
 
 void TfrmMain::SetRolledUp(bool rolled)
@@ -418,7 +418,7 @@ void TfrmMain::FormCloseQuery()
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     FormCloseQuery();
-    if (!AskYesNo(QLatin1String(Msg::QuitQuestion))) {
+    if (!AskYesNo(MsgText(Msg::QuitQuestion))) {
         event->ignore();
         return;
     }

@@ -7,6 +7,7 @@
 #include "pictures/Pictures.h"
 #include "store/NextSid.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QShortcut>
 #include <QTabWidget>
@@ -33,15 +34,16 @@ QWidget *listPage(QWidget *parent, TaskSlots &tasks, const char *pageName, TaskL
     page->setObjectName(QLatin1String(pageName));
     *list = new TaskListView(tasks, page);
     (*list)->setObjectName(QLatin1String(listName));
-    (*list)->setAccessibleName(QLatin1String(title));
+    (*list)->setAccessibleName(QCoreApplication::translate("TfrmMain", title));
     // The hidden header still names the column for assistive technology.
-    (*list)->tasks()->setHeaderTitle(QLatin1String(title));
+    (*list)->tasks()->setHeaderTitle(QCoreApplication::translate("TfrmMain", title));
     auto *row = new QWidget(page);
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(2, 2, 2, 2);
     rowLayout->setSpacing(1);
     for (const ButtonSpec &b : buttons) {
-        *b.button = new PictureButton(row, b.name, b.picture, QLatin1String(b.tip), QSize(26, 26));
+        *b.button = new PictureButton(
+            row, b.name, b.picture, QCoreApplication::translate("TfrmMain", b.tip), QSize(26, 26));
         (*b.button)->setKeys(b.keys, b.reach);
         rowLayout->addWidget(*b.button);
     }
@@ -61,24 +63,32 @@ void TfrmMain::buildLists()
     // A key belongs to the button of the page that is shown, so Enter and Delete act on the
     // list in view; New's keys work on either page.
     TabSheet1 =
-        listPage(PageControl1, m_tasks, "TabSheet1", &todoShow, "todoShow", "Todo",
-                 {{&spAdd, "spAdd", PictureName::BtnNew, "New", CommandKeys::New,
-                   PictureButton::KeyReach::WholeWindow},
-                  {&spModify, "spModify", PictureName::BtnModify, "Modify", CommandKeys::Modify},
-                  {&spDone, "spDone", PictureName::BtnDone, "Have done it", CommandKeys::Done},
-                  {&spDelete, "spDelete", PictureName::BtnDelete, "Delete", CommandKeys::Delete}});
-    TabSheet3 = listPage(
-        PageControl1, m_tasks, "TabSheet3", &doneShow, "doneShow", "Done",
-        {{&spUndo, "spUndo", PictureName::BtnRestore, "Restore", CommandKeys::Restore},
-         {&spShow, "spShow", PictureName::BtnDetail, "Detail", CommandKeys::Detail},
-         {&spDelDone, "spDelDone", PictureName::BtnDelDone, "Delete it!", CommandKeys::Delete},
-         {&spExport, "spExport", PictureName::BtnExport, "Export to ...", CommandKeys::Export}});
+        listPage(PageControl1, m_tasks, "TabSheet1", &todoShow, "todoShow",
+                 QT_TRANSLATE_NOOP("TfrmMain", "Todo"),
+                 {{&spAdd, "spAdd", PictureName::BtnNew, QT_TRANSLATE_NOOP("TfrmMain", "New"),
+                   CommandKeys::New, PictureButton::KeyReach::WholeWindow},
+                  {&spModify, "spModify", PictureName::BtnModify,
+                   QT_TRANSLATE_NOOP("TfrmMain", "Modify"), CommandKeys::Modify},
+                  {&spDone, "spDone", PictureName::BtnDone,
+                   QT_TRANSLATE_NOOP("TfrmMain", "Have done it"), CommandKeys::Done},
+                  {&spDelete, "spDelete", PictureName::BtnDelete,
+                   QT_TRANSLATE_NOOP("TfrmMain", "Delete"), CommandKeys::Delete}});
+    TabSheet3 = listPage(PageControl1, m_tasks, "TabSheet3", &doneShow, "doneShow",
+                         QT_TRANSLATE_NOOP("TfrmMain", "Done"),
+                         {{&spUndo, "spUndo", PictureName::BtnRestore,
+                           QT_TRANSLATE_NOOP("TfrmMain", "Restore"), CommandKeys::Restore},
+                          {&spShow, "spShow", PictureName::BtnDetail,
+                           QT_TRANSLATE_NOOP("TfrmMain", "Detail"), CommandKeys::Detail},
+                          {&spDelDone, "spDelDone", PictureName::BtnDelDone,
+                           QT_TRANSLATE_NOOP("TfrmMain", "Delete it!"), CommandKeys::Delete},
+                          {&spExport, "spExport", PictureName::BtnExport,
+                           QT_TRANSLATE_NOOP("TfrmMain", "Export to ..."), CommandKeys::Export}});
     QPalette pal = doneShow->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
     doneShow->setPalette(pal);
 
-    PageControl1->addTab(TabSheet1, NamedPicture(PictureName::PageTodo), QStringLiteral("Todo"));
-    PageControl1->addTab(TabSheet3, NamedPicture(PictureName::PageDone), QStringLiteral("Done"));
+    PageControl1->addTab(TabSheet1, NamedPicture(PictureName::PageTodo), tr("Todo"));
+    PageControl1->addTab(TabSheet3, NamedPicture(PictureName::PageDone), tr("Done"));
     PageControl1->setCurrentIndex(0);
 
     connect(spAdd, &QToolButton::clicked, this, &TfrmMain::spAddClick);

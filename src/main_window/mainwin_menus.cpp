@@ -31,10 +31,10 @@ void TfrmMain::buildMenus()
 {
     pmRight = new QMenu(this);
     pmRight->setObjectName(QStringLiteral("pmRight"));
-    mNew = NamedAction(pmRight, "mNew", QStringLiteral("&New Item"));
-    mModify = NamedAction(pmRight, "mModify", QStringLiteral("&Modify"));
-    mDone = NamedAction(pmRight, "mDone", QStringLiteral("&Done"));
-    mDelete = NamedAction(pmRight, "mDelete", QStringLiteral("Dele&te"));
+    mNew = NamedAction(pmRight, "mNew", tr("&New Item"));
+    mModify = NamedAction(pmRight, "mModify", tr("&Modify"));
+    mDone = NamedAction(pmRight, "mDone", tr("&Done"));
+    mDelete = NamedAction(pmRight, "mDelete", tr("Dele&te"));
     pmRight->addSeparator();
     showKey(mNew, CommandKeys::New);
     showKey(mModify, CommandKeys::Modify);
@@ -47,9 +47,9 @@ void TfrmMain::buildMenus()
 
     pmDone = new QMenu(this);
     pmDone->setObjectName(QStringLiteral("pmDone"));
-    mRestore = NamedAction(pmDone, "mRestore", QStringLiteral("&Restore"));
-    mProp = NamedAction(pmDone, "mProp", QStringLiteral("D&etail"));
-    mDoneDelete = NamedAction(pmDone, "mDoneDelete", QStringLiteral("&Delete"));
+    mRestore = NamedAction(pmDone, "mRestore", tr("&Restore"));
+    mProp = NamedAction(pmDone, "mProp", tr("D&etail"));
+    mDoneDelete = NamedAction(pmDone, "mDoneDelete", tr("&Delete"));
     pmDone->addSeparator();
     showKey(mRestore, CommandKeys::Restore);
     showKey(mProp, CommandKeys::Detail);

@@ -91,7 +91,7 @@ void TfrmMain::StartRinging(qint32 sid)
     enable(tmTodoItemFlash);
     if (m_playSound && m_services.sound)
         m_services.sound->play(m_soundFile);
-    SetBarText(QLatin1String(Msg::SomethingToDo));
+    SetBarText(MsgText(Msg::SomethingToDo));
     // Without a dialog, or with one the user cannot see (rolled up, the bar hidden), the
     // desktop shows the reminder too.
     if (!m_popupWindow || (m_rolledUp && !m_keepBar))
@@ -193,10 +193,10 @@ void TfrmMain::notifyReminder(qint32 sid)
         return;
     const TaskRecord &task = *record;
     const QList<QByteArray> lines = DecodeCommaText(task.Content);
-    m_services.notifier->show(QString::number(sid), FromAnsi(task.Title),
-                              lines.isEmpty() ? QString() : FromAnsi(lines.first()),
-                              {{DoneAction, QStringLiteral("Have done it!")},
-                               {RemindAction, QStringLiteral("Remind me again in 5 Minutes")}});
+    m_services.notifier->show(
+        QString::number(sid), FromAnsi(task.Title),
+        lines.isEmpty() ? QString() : FromAnsi(lines.first()),
+        {{DoneAction, tr("Have done it!")}, {RemindAction, tr("Remind me again in 5 Minutes")}});
 }
 
 void TfrmMain::notificationAction(const QString &tag, const QString &key)

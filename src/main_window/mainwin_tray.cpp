@@ -18,15 +18,15 @@ void TfrmMain::AddTrayIcon()
 {
     pmTray = new QMenu(this);
     pmTray->setObjectName(QStringLiteral("pmTray"));
-    tmNew = NamedAction(pmTray, "tmNew", QStringLiteral("&New item"));
-    tmUpDown = NamedAction(pmTray, "tmUpDown", QStringLiteral("Minimize"));
-    tmOption = NamedAction(pmTray, "tmOption", QStringLiteral("Option"));
+    tmNew = NamedAction(pmTray, "tmNew", tr("&New item"));
+    tmUpDown = NamedAction(pmTray, "tmUpDown", tr("Minimize", "the tray menu: roll the window up"));
+    tmOption = NamedAction(pmTray, "tmOption", tr("Option"));
     pmTray->addSeparator();
-    About1 = NamedAction(pmTray, "About1", QStringLiteral("About"));
+    About1 = NamedAction(pmTray, "About1", tr("About"));
     tmVisit = NamedAction(pmTray, "tmVisit", QLatin1String(HomePageAddress));
-    Help1 = NamedAction(pmTray, "Help1", QStringLiteral("Help"));
+    Help1 = NamedAction(pmTray, "Help1", tr("Help"));
     pmTray->addSeparator();
-    Exit1 = NamedAction(pmTray, "Exit1", QStringLiteral("&Exit"));
+    Exit1 = NamedAction(pmTray, "Exit1", tr("&Exit"));
     connect(tmNew, &QAction::triggered, this, &TfrmMain::tmNewClick);
     connect(tmUpDown, &QAction::triggered, this, &TfrmMain::tmUpDownClick);
     connect(tmOption, &QAction::triggered, this, &TfrmMain::tmOptionClick);
@@ -35,7 +35,8 @@ void TfrmMain::AddTrayIcon()
     connect(Exit1, &QAction::triggered, this, &TfrmMain::Exit1Click);
     // The second item names what it will do, so its caption is set before each popup.
     connect(pmTray, &QMenu::aboutToShow, this, [this] {
-        tmUpDown->setText(m_rolledUp ? QStringLiteral("Restore") : QStringLiteral("Minimize"));
+        tmUpDown->setText(m_rolledUp ? tr("Restore", "the tray menu: roll the window down")
+                                     : tr("Minimize", "the tray menu: roll the window up"));
     });
 
     trayIcon = new QSystemTrayIcon(NamedPicture(PictureName::AppIcon), this);

@@ -24,6 +24,11 @@ QString AppName()
     return QStringLiteral("Karvel");
 }
 
+QString MsgText(const char *text)
+{
+    return QCoreApplication::translate("Msg", text);
+}
+
 void ShowInfo(const QString &text)
 {
     showBox(text, QMessageBox::Ok);

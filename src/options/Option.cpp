@@ -4,6 +4,7 @@
 #include "options/SyncPage.h"
 
 #include "about/CenterOnScreen.h"
+#include "about/FitText.h"
 #include "messages/Errors.h"
 #include "platform/AppPaths.h"
 #include "platform/Ascii.h"
@@ -59,7 +60,7 @@ TfrmOption::TfrmOption(OptionsHost &host, RunValueStore &runValues, SoundPlayer 
       m_host(host), m_runValues(runValues), m_sound(sound)
 {
     setObjectName(QStringLiteral("TfrmOption"));
-    setWindowTitle(QStringLiteral("Option"));
+    setWindowTitle(tr("Option"));
     setFont(WindowFont());
     setFixedSize(304, 225);
 
@@ -67,41 +68,40 @@ TfrmOption::TfrmOption(OptionsHost &host, RunValueStore &runValues, SoundPlayer 
 
     auto *general = new QWidget;
     general->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(general, QStringLiteral("General"));
+    PageControl1->addTab(general, tr("General"));
     GroupBox2 = place(new QGroupBox(general), "GroupBox2", 8, 8, 265, 57);
-    cbMin = checkBox(GroupBox2, "cbMin", QStringLiteral("Minimize at startup"), 24, 24, 209);
+    cbMin = checkBox(GroupBox2, "cbMin", tr("Minimize at startup"), 24, 24, 209);
     // The box sits over the group's top edge as its title; its own background hides the line.
-    cbLoad = checkBox(general, "cbLoad", QStringLiteral("Load Karvel at startup"), 16, 8, 137);
+    cbLoad = checkBox(general, "cbLoad", tr("Load Karvel at startup"), 16, 8, 137);
     cbLoad->setAutoFillBackground(true);
     cbLoad->raise();
-    cbAlwaysOnTop =
-        checkBox(general, "cbAlwaysOnTop", QStringLiteral("Always on the top"), 8, 72, 257);
-    cbKeepBar =
-        checkBox(general, "cbKeepBar", QStringLiteral("Keep bar when minimizing"), 8, 96, 257);
+    cbAlwaysOnTop = checkBox(general, "cbAlwaysOnTop", tr("Always on the top"), 8, 72, 257);
+    cbKeepBar = checkBox(general, "cbKeepBar", tr("Keep bar when minimizing"), 8, 96, 257);
     // Tab follows the page from the top: the group's title box comes before the box inside.
     setTabOrder(cbLoad, cbMin);
 
     auto *reminder = new QWidget;
     reminder->setObjectName(QStringLiteral("TabSheet1"));
-    PageControl1->addTab(reminder, QStringLiteral("Reminder"));
-    GroupBox1 = place(new QGroupBox(QStringLiteral(" Notification "), reminder), "GroupBox1", 8, 8,
-                      265, 129);
-    cbFlashTitle = checkBox(GroupBox1, "cbFlashTitle", QStringLiteral("Flash Title "), 16, 24, 97);
-    cbPopup = checkBox(GroupBox1, "cbPopup", QStringLiteral("Popup window"), 16, 48, 97);
-    cbPlaySound = checkBox(GroupBox1, "cbPlaySound", QStringLiteral("Play sound"), 16, 72, 97);
+    PageControl1->addTab(reminder, tr("Reminder"));
+    GroupBox1 = place(new QGroupBox(tr(" Notification "), reminder), "GroupBox1", 8, 8, 265, 129);
+    cbFlashTitle = checkBox(GroupBox1, "cbFlashTitle", tr("Flash Title "), 16, 24, 97);
+    cbPopup = checkBox(GroupBox1, "cbPopup", tr("Popup window"), 16, 48, 97);
+    cbPlaySound = checkBox(GroupBox1, "cbPlaySound", tr("Play sound"), 16, 72, 97);
     eSoundFile = place(new QLineEdit(GroupBox1), "eSoundFile", 32, 96, 169, 21);
-    eSoundFile->setAccessibleName(QStringLiteral("Sound file"));
-    spOpen = speedButton(GroupBox1, "spOpen", QStringLiteral("..."),
-                         QStringLiteral("Choose a sound file"), 208);
-    spTest = speedButton(GroupBox1, "spTest", QStringLiteral("T"), QStringLiteral("Test the sound"),
-                         232);
+    eSoundFile->setAccessibleName(tr("Sound file"));
+    spOpen = speedButton(GroupBox1, "spOpen", tr("...", "the button that chooses a sound file"),
+                         tr("Choose a sound file"), 208);
+    spTest = speedButton(GroupBox1, "spTest", tr("T", "the button that tests the sound"),
+                         tr("Test the sound"), 232);
 
     TabSheetSync = new SyncPage;
     TabSheetSync->setObjectName(QStringLiteral("TabSheetSync"));
-    PageControl1->addTab(TabSheetSync, QStringLiteral("Sync"));
+    PageControl1->addTab(TabSheetSync, tr("Sync"));
 
-    mOk = pushButton(this, "mOk", QStringLiteral("&Ok"), 144);
-    bCancel = pushButton(this, "bCancel", QStringLiteral("&Cancel"), 224);
+    mOk = pushButton(this, "mOk", tr("&Ok"), 144);
+    bCancel = pushButton(this, "bCancel", tr("&Cancel"), 224);
+
+    fitCaptions();
 
     // Every way of ticking the box (the keyboard, assistive technology's toggle action, the
     // mouse) toggles it; only the mouse and the keyboard click it.
@@ -110,6 +110,38 @@ TfrmOption::TfrmOption(OptionsHost &host, RunValueStore &runValues, SoundPlayer 
     connect(spTest, &QToolButton::clicked, this, &TfrmOption::SpeedButton2Click);
     connect(mOk, &QPushButton::clicked, this, &TfrmOption::mOkClick);
     connect(bCancel, &QPushButton::clicked, this, &TfrmOption::bCancelClick);
+}
+
+void TfrmOption::fitCaptions()
+{
+    // The speed buttons hold their captions; the sound file's box gives them the room.
+    const int buttonsRight = spTest->geometry().right();
+    spTest->resize(std::max(spTest->width(), spTest->sizeHint().width()), spTest->height());
+    spOpen->resize(std::max(spOpen->width(), spOpen->sizeHint().width()), spOpen->height());
+    // How far a caption reaches beyond its group's or page's inner edge (8 pixels in).
+    int extra = 0;
+    for (const QCheckBox *box : {cbMin, cbFlashTitle, cbPopup, cbPlaySound})
+        extra = std::max(extra, box->geometry().right() + 8 - box->parentWidget()->width());
+    for (const QCheckBox *box : {cbLoad, cbAlwaysOnTop, cbKeepBar})
+        extra = std::max(extra, box->geometry().right() - GroupBox2->geometry().right());
+    extra = std::max(extra, TabSheetSync->extraWidth());
+    const int soundRoom = eSoundFile->width() - 100;
+    extra = std::max(extra, spOpen->width() + spTest->width() - 2 * 23 - soundRoom);
+    if (extra > 0) {
+        setFixedSize(width() + extra, height());
+        PageControl1->resize(PageControl1->width() + extra, PageControl1->height());
+        for (QGroupBox *group : {GroupBox1, GroupBox2})
+            group->resize(group->width() + extra, group->height());
+        TabSheetSync->widen(extra);
+    }
+    spTest->move(buttonsRight + extra + 1 - spTest->width(), spTest->y());
+    spOpen->move(spTest->x() - 1 - spOpen->width(), spOpen->y());
+    eSoundFile->resize(spOpen->x() - 7 - eSoundFile->x(), eSoundFile->height());
+    // Ok and Cancel share one width and keep to the right edge.
+    const int pushWidth = std::max(
+        {mOk->width(), ButtonWidthFor(mOk, mOk->text()), ButtonWidthFor(bCancel, bCancel->text())});
+    bCancel->setGeometry(width() - 5 - pushWidth, bCancel->y(), pushWidth, bCancel->height());
+    mOk->setGeometry(bCancel->x() - 5 - pushWidth, mOk->y(), pushWidth, mOk->height());
 }
 
 void TfrmOption::showEvent(QShowEvent *event)
@@ -138,7 +170,7 @@ void TfrmOption::FormShow()
 
     QString value;
     if (m_runValues.read(&value) == RunValueStore::ReadStatus::Unreadable) {
-        ShowInfo(QStringLiteral("Error of reading of the register"));
+        ShowInfo(tr("Error of reading of the register"));
         value.clear();
     }
     QString path;
@@ -165,7 +197,7 @@ void TfrmOption::spOpenClick()
     od.setObjectName(QStringLiteral("od"));
     od.setFileMode(QFileDialog::ExistingFile);
     od.setAcceptMode(QFileDialog::AcceptOpen);
-    od.setNameFilter(QStringLiteral("Sound files (*.wav *.mid)"));
+    od.setNameFilter(tr("Sound files (*.wav *.mid)"));
     const int result = od.exec();
     m_soundFolder = od.directory().absolutePath();
     if (result != QDialog::Accepted)
@@ -205,10 +237,10 @@ void TfrmOption::mOkClick()
     case RunValueStore::WriteStatus::Ok:
         break;
     case RunValueStore::WriteStatus::FolderFailed:
-        ShowInfo(QStringLiteral("Error of write of the register"));
+        ShowInfo(tr("Error of write of the register"));
         break;
     case RunValueStore::WriteStatus::EntryFailed:
-        ShowInfo(QStringLiteral("Error of write of the register!"));
+        ShowInfo(tr("Error of write of the register!"));
         break;
     }
     TabSheetSync->apply();

@@ -50,6 +50,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Grows the dialog just enough where a caption is wider than its designed place.
+    void fitCaptions();
+
     OptionsHost &m_host;
     RunValueStore &m_runValues;
     SoundPlayer &m_sound;

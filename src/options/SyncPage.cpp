@@ -1,6 +1,8 @@
 #include "options/SyncPage.h"
 
 #include "options/Place.h"
+
+#include "about/FitText.h"
 #include "sync/SyncController.h"
 
 #include <QComboBox>
@@ -8,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,6 +22,8 @@ QLabel *caption(QWidget *parent, const char *name, const QString &text, int x, i
 
 constexpr int FieldX = 72;
 constexpr int FieldWidth = 201;
+// A longer caption takes this much from the fields before the page has to grow.
+constexpr int FieldGives = 40;
 // The page is 150 pixels high: four rows of fields, then four lines of status.
 constexpr int StatusTop = 96;
 constexpr int StatusHeight = 54;
@@ -26,19 +32,19 @@ constexpr int StatusHeight = 54;
 
 SyncPage::SyncPage(QWidget *parent) : QWidget(parent)
 {
-    lServer = caption(this, "lServer", QStringLiteral("Server:"), 8, 6, 62);
+    lServer = caption(this, "lServer", tr("Server:"), 8, 6, 62);
     eServer = place(new QLineEdit(this), "eServer", FieldX, 4, FieldWidth, 21);
     eServer->setPlaceholderText(QStringLiteral("https://"));
-    lUser = caption(this, "lUser", QStringLiteral("User name:"), 8, 28, 62);
+    lUser = caption(this, "lUser", tr("User name:"), 8, 28, 62);
     eUser = place(new QLineEdit(this), "eUser", FieldX, 26, FieldWidth, 21);
-    lPassword = caption(this, "lPassword", QStringLiteral("Password:"), 8, 50, 62);
+    lPassword = caption(this, "lPassword", tr("Password:"), 8, 50, 62);
     ePassword = place(new QLineEdit(this), "ePassword", FieldX, 48, FieldWidth, 21);
     ePassword->setEchoMode(QLineEdit::Password);
-    lEvery = caption(this, "lEvery", QStringLiteral("Sync every"), 8, 73, 62);
+    lEvery = caption(this, "lEvery", tr("Sync every"), 8, 73, 62);
     seInterval = place(new QSpinBox(this), "seInterval", FieldX, 71, 52, 21);
     seInterval->setRange(SyncSettings::MinInterval, SyncSettings::MaxInterval);
     seInterval->setValue(SyncSettings::DefaultInterval);
-    lMinutes = caption(this, "lMinutes", QStringLiteral("minutes"), FieldX + 56, 73, 50);
+    lMinutes = caption(this, "lMinutes", tr("minutes"), FieldX + 56, 73, 50);
     // A screen reader names each input by its caption, as in the item editor, and tells the
     // interval's unit after its value.
     lServer->setBuddy(eServer);
@@ -46,20 +52,74 @@ SyncPage::SyncPage(QWidget *parent) : QWidget(parent)
     lPassword->setBuddy(ePassword);
     lEvery->setBuddy(seInterval);
     seInterval->setAccessibleDescription(lMinutes->text());
-    bSyncNow =
-        place(new QPushButton(QStringLiteral("Sync now"), this), "bSyncNow", 193, 70, 80, 23);
+    bSyncNow = place(new QPushButton(tr("Sync now"), this), "bSyncNow", 193, 70, 80, 23);
     bSyncNow->setAutoDefault(false);
     cbTaskList = place(new QComboBox(this), "cbTaskList", 8, StatusTop, 265, 21);
-    cbTaskList->setAccessibleName(QStringLiteral("Task list"));
+    cbTaskList->setAccessibleName(tr("Task list"));
     cbTaskList->hide();
     lStatus = place(new QLabel(this), "lStatus", 8, StatusTop, 265, StatusHeight);
     lStatus->setWordWrap(true);
     lStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lStatus->setAccessibleName(QStringLiteral("Sync status"));
+    lStatus->setAccessibleName(tr("Sync status"));
+
+    widen(0);
 
     connect(bSyncNow, &QPushButton::clicked, this, &SyncPage::syncNowClick);
     connect(cbTaskList, &QComboBox::activated, this, &SyncPage::taskListChosen);
     attach(nullptr);
+}
+
+namespace {
+
+// The width of a label's text as drawn.
+int textWidth(const QLabel *label)
+{
+    return label->fontMetrics().horizontalAdvance(label->text());
+}
+
+// The caption column: the design's 62 pixels, or the widest caption.
+int captionWidth(std::initializer_list<const QLabel *> captions)
+{
+    int width = 62;
+    for (const QLabel *caption : captions)
+        width = std::max(width, textWidth(caption));
+    return width;
+}
+
+// "Sync now" turns into "Cancel" while a sync runs: the button holds either.
+int syncButtonWidth(const QPushButton *button)
+{
+    return std::max({80, ButtonWidthFor(button, SyncPage::tr("Sync now")),
+                     ButtonWidthFor(button, SyncPage::tr("Cancel"))});
+}
+
+} // namespace
+
+int SyncPage::extraWidth() const
+{
+    const int fieldX = std::max(FieldX, 8 + captionWidth({lServer, lUser, lPassword, lEvery}) + 2);
+    const int minutesRight = fieldX + 56 + std::max(50, textWidth(lMinutes));
+    const int rowRight = minutesRight + 4 + syncButtonWidth(bSyncNow);
+    return std::max({0, fieldX - FieldX - FieldGives, rowRight - (FieldX + FieldWidth)});
+}
+
+void SyncPage::widen(int extra)
+{
+    m_extra = extra;
+    const int column = captionWidth({lServer, lUser, lPassword, lEvery});
+    const int fieldX = std::max(FieldX, 8 + column + 2);
+    const int right = FieldX + FieldWidth + extra;
+    for (QLabel *caption : {lServer, lUser, lPassword, lEvery})
+        caption->resize(column, caption->height());
+    for (QLineEdit *field : {eServer, eUser, ePassword})
+        field->setGeometry(fieldX, field->y(), right - fieldX, field->height());
+    seInterval->move(fieldX, seInterval->y());
+    lMinutes->setGeometry(fieldX + 56, lMinutes->y(), std::max(50, textWidth(lMinutes)),
+                          lMinutes->height());
+    const int syncWidth = syncButtonWidth(bSyncNow);
+    bSyncNow->setGeometry(right - syncWidth, bSyncNow->y(), syncWidth, bSyncNow->height());
+    cbTaskList->resize(265 + extra, cbTaskList->height());
+    lStatus->resize(265 + extra, lStatus->height());
 }
 
 void SyncPage::attach(SyncController *sync)
@@ -137,21 +197,21 @@ void SyncPage::showState()
         lStatus->setAccessibleDescription(QString());
         return;
     }
-    bSyncNow->setText(m_sync->running() ? QStringLiteral("Cancel") : QStringLiteral("Sync now"));
+    bSyncNow->setText(m_sync->running() ? tr("Cancel") : tr("Sync now"));
     const QList<SyncCollection> choices = m_sync->choices();
     cbTaskList->setVisible(!choices.isEmpty());
     if (!choices.isEmpty()) {
         cbTaskList->clear();
-        cbTaskList->addItem(QStringLiteral("Choose a task list…"), QString());
+        cbTaskList->addItem(tr("Choose a task list…"), QString());
         for (const SyncCollection &c : choices)
             cbTaskList->addItem(c.name, c.url);
     }
     // A choice to make takes the status line's first row.
     const int shift = choices.isEmpty() ? 0 : 24;
-    lStatus->setGeometry(8, StatusTop + shift, 265, StatusHeight - shift);
+    lStatus->setGeometry(8, StatusTop + shift, 265 + m_extra, StatusHeight - shift);
     QString text = m_sync->statusText();
     if (!m_sync->secretStoreAvailable())
-        text += QStringLiteral("\nNo secret store: the password is kept for this session.");
+        text += tr("\nNo secret store: the password is kept for this session.");
     lStatus->setText(text.trimmed());
     // The label's accessible name stays "Sync status"; a named label's new text reaches no
     // screen reader, a new description does (it sends a description-change event).

@@ -27,12 +27,19 @@ public:
     // when they changed, and a Failure there ends the program as for the other settings.
     void apply();
 
+    // How much wider than its design the page must be for its captions (0 in English).
+    int extraWidth() const;
+    // Lays the page out that much wider than its design; a longer caption column narrows the
+    // fields by up to 40 pixels before the page needs more.
+    void widen(int extra);
+
 private:
     void syncNowClick();
     void taskListChosen(int index);
     void showState();
 
     SyncController *m_sync = nullptr;
+    int m_extra = 0;
     QLabel *lServer;
     QLineEdit *eServer;
     QLabel *lUser;

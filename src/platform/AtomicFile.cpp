@@ -2,6 +2,7 @@
 
 #include "messages/Failure.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,7 +101,7 @@ int makePrivateFolders(const QByteArray &folder)
 
 QString AtomicFile::failureMessage(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Unable to write to %1: %2")
+    return QCoreApplication::translate("AtomicFile", "Unable to write to %1: %2")
         .arg(QFileInfo(path).absoluteFilePath(), reason);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/InstanceLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,8 +45,9 @@ QString runtimeDir()
 
 QString refusal(const QString &what)
 {
-    return QStringLiteral("Karvel cannot start: %1. Remove it, or start Karvel with "
-                          "XDG_RUNTIME_DIR set to a folder of your own.")
+    return QCoreApplication::translate("InstanceLock",
+                                       "Karvel cannot start: %1. Remove it, or start Karvel with "
+                                       "XDG_RUNTIME_DIR set to a folder of your own.")
         .arg(what);
 }
 
@@ -54,9 +56,13 @@ QString refusal(const QString &what)
 QString untrustedFolder(const QString &folder, const struct stat &st, bool privateMode)
 {
     if (st.st_uid != ::getuid())
-        return refusal(QStringLiteral("the folder %1 belongs to another user").arg(folder));
+        return refusal(
+            QCoreApplication::translate("InstanceLock", "the folder %1 belongs to another user")
+                .arg(folder));
     if (privateMode && (st.st_mode & 077) != 0)
-        return refusal(QStringLiteral("the folder %1 is open to other users").arg(folder));
+        return refusal(
+            QCoreApplication::translate("InstanceLock", "the folder %1 is open to other users")
+                .arg(folder));
     return {};
 }
 
@@ -64,9 +70,12 @@ QString untrustedFolder(const QString &folder, const struct stat &st, bool priva
 QString untrustedFile(const QString &path, const struct stat &st)
 {
     if (!S_ISREG(st.st_mode))
-        return refusal(QStringLiteral("%1 is not a plain file").arg(path));
+        return refusal(
+            QCoreApplication::translate("InstanceLock", "%1 is not a plain file").arg(path));
     if (st.st_uid != ::getuid())
-        return refusal(QStringLiteral("the lock file %1 belongs to another user").arg(path));
+        return refusal(
+            QCoreApplication::translate("InstanceLock", "the lock file %1 belongs to another user")
+                .arg(path));
     return {};
 }
 
@@ -115,7 +124,8 @@ InstanceLock::Result InstanceLock::acquire(const QString &name, QString *reason)
     Descriptor dir{::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
     if (dir.fd < 0) {
         if (errno == ELOOP || errno == ENOTDIR)
-            return refuse(refusal(QStringLiteral("%1 is not a folder").arg(folder)));
+            return refuse(refusal(
+                QCoreApplication::translate("InstanceLock", "%1 is not a folder").arg(folder)));
         return Result::Unavailable;
     }
     struct stat st = {};

@@ -3,6 +3,8 @@
 #include "messages/Failure.h"
 #include "platform/Clock.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,12 +18,15 @@ const QDate Epoch(1899, 12, 30);
 
 Failure floatFailure(const QString &text)
 {
-    return Failure(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return Failure(
+        QCoreApplication::translate("TaskFile", "'%1' is not a valid floating point value")
+            .arg(text));
 }
 
 Failure intFailure(const QString &text)
 {
-    return Failure(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return Failure(
+        QCoreApplication::translate("TaskFile", "'%1' is not a valid integer value").arg(text));
 }
 
 int hexValue(QChar c)

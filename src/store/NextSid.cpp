@@ -2,6 +2,8 @@
 
 #include "messages/Failure.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <limits>
 
@@ -20,7 +22,7 @@ qint32 NextSid(qint32 maxSid, const std::function<QList<qint32>()> &sidsInUse)
         if (sid > candidate)
             break;
         if (candidate == Largest)
-            throw Failure(QStringLiteral("Every task number is in use"));
+            throw Failure(QCoreApplication::translate("TaskFile", "Every task number is in use"));
         ++candidate;
     }
     return candidate;

@@ -8,6 +8,7 @@
 #include "store/XmlCheck.h"
 #include "store/XmlWrite.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -45,13 +46,14 @@ const char NewItem[] = "<TODOItem/>";
 
 Failure notSingleText()
 {
-    return Failure(QStringLiteral("Element does not contain a single text node"));
+    return Failure(
+        QCoreApplication::translate("TaskFile", "Element does not contain a single text node"));
 }
 
 Failure parseFailure(const QString &reason, int line, const QString &sourceLine)
 {
-    return Failure(reason + QStringLiteral("\nLine: ") + QString::number(line) + QLatin1Char('\n') +
-                   sourceLine.left(40));
+    return Failure(reason + QCoreApplication::translate("TaskFile", "\nLine: ") +
+                   QString::number(line) + QLatin1Char('\n') + sourceLine.left(40));
 }
 
 bool isBlankText(pugi::xml_node node)
@@ -586,7 +588,8 @@ struct TaskFile::Impl {
     void checkPosition(int position) const
     {
         if (position < 0 || size_t(position) >= items.size())
-            throw Failure(QStringLiteral("Item index out of bounds (%1)").arg(position));
+            throw Failure(QCoreApplication::translate("TaskFile", "Item index out of bounds (%1)")
+                              .arg(position));
     }
 
     QByteArray &bytes(int position) { return parts[position + 1]; }

@@ -32,31 +32,36 @@ QString DavResponse::failureText() const
     switch (outcome) {
     case Answered:
         if (status == 401)
-            return QStringLiteral("The server did not accept the user name or password.");
+            return QCoreApplication::translate(
+                "Sync", "The server did not accept the user name or password.");
         if (status == 403)
-            return QStringLiteral("The server refused access (403).");
+            return QCoreApplication::translate("Sync", "The server refused access (403).");
         if (status == 404)
-            return QStringLiteral("The address was not found on the server (404).");
+            return QCoreApplication::translate("Sync",
+                                               "The address was not found on the server (404).");
         if (status == 507)
-            return QStringLiteral("The server has no room left (507).");
+            return QCoreApplication::translate("Sync", "The server has no room left (507).");
         if (status >= 500)
-            return QStringLiteral("The server had an error (%1).").arg(status);
-        return QStringLiteral("The server answered with an unexpected status (%1).").arg(status);
+            return QCoreApplication::translate("Sync", "The server had an error (%1).").arg(status);
+        return QCoreApplication::translate("Sync",
+                                           "The server answered with an unexpected status (%1).")
+            .arg(status);
     case NetworkError:
-        return QStringLiteral("Could not reach the server.");
+        return QCoreApplication::translate("Sync", "Could not reach the server.");
     case TimedOut:
-        return QStringLiteral("The server took too long to answer.");
+        return QCoreApplication::translate("Sync", "The server took too long to answer.");
     case TooLarge:
-        return QStringLiteral("The server's answer was too large.");
+        return QCoreApplication::translate("Sync", "The server's answer was too large.");
     case Refused:
-        return QStringLiteral("Plain http is only used for this computer; use an https address.");
+        return QCoreApplication::translate(
+            "Sync", "Plain http is only used for this computer; use an https address.");
     case OtherServer:
         return QCoreApplication::translate(
             "Sync", "The task lists are on another server: enter its address.");
     case TlsError:
-        return QStringLiteral("The server's certificate was not accepted.");
+        return QCoreApplication::translate("Sync", "The server's certificate was not accepted.");
     case Cancelled:
-        return QStringLiteral("Cancelled.");
+        return QCoreApplication::translate("Sync", "Cancelled.");
     }
     return {};
 }
@@ -90,13 +95,14 @@ bool DavClient::allowedUrl(const QUrl &url, QString *why)
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() ||
         (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
         if (why)
-            *why = QStringLiteral("The server address is not an http or https address.");
+            *why = QCoreApplication::translate(
+                "Sync", "The server address is not an http or https address.");
         return false;
     }
     if (scheme == QLatin1String("http") && !isLoopback(url)) {
         if (why)
-            *why =
-                QStringLiteral("Plain http is only used for this computer; use an https address.");
+            *why = QCoreApplication::translate(
+                "Sync", "Plain http is only used for this computer; use an https address.");
         return false;
     }
     return true;

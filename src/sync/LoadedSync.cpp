@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
@@ -33,7 +34,8 @@ bool LoadedSync::load(QString *why)
     if (m_makeEngine)
         return true;
     QString error =
-        QStringLiteral("The sync is not installed: no %1 beside Karvel or in %2.")
+        QCoreApplication::translate("Sync",
+                                    "The sync is not installed: no %1 beside Karvel or in %2.")
             .arg(ModuleName,
                  m_paths.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(m_paths.last()).path()));
     for (const QString &path : m_paths) {
@@ -41,7 +43,8 @@ bool LoadedSync::load(QString *why)
             continue;
         QLibrary module(path);
         if (!module.load()) {
-            error = QStringLiteral("The sync could not be loaded: %1").arg(module.errorString());
+            error = QCoreApplication::translate("Sync", "The sync could not be loaded: %1")
+                        .arg(module.errorString());
             continue;
         }
         // Shared structures must have the same shape on both sides: a module of another
@@ -54,12 +57,14 @@ bool LoadedSync::load(QString *why)
         using UseClock = void (*)(QDateTime(*)());
         const auto useClock = reinterpret_cast<UseClock>(module.resolve("karvel_sync_use_clock"));
         if (!build || !makeEngine || !makeSecretStore || !useClock) {
-            error = QStringLiteral("The sync could not be loaded: %1 lacks its entry points.")
+            error = QCoreApplication::translate(
+                        "Sync", "The sync could not be loaded: %1 lacks its entry points.")
                         .arg(path);
             continue;
         }
         if (qstrcmp(build(), KARVEL_VERSION) != 0) {
-            error = QStringLiteral("The sync was updated to version %1: restart Karvel to use it.")
+            error = QCoreApplication::translate(
+                        "Sync", "The sync was updated to version %1: restart Karvel to use it.")
                         .arg(QString::fromUtf8(build()));
             continue;
         }

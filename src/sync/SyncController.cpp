@@ -6,6 +6,7 @@
 #include "sync/SyncApply.h"
 #include "sync/SyncHost.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMutex>
 #include <QThread>
@@ -34,10 +35,11 @@ QString inWords(int ms)
 {
     const int seconds = (ms + 999) / 1000;
     if (seconds < 60)
-        return seconds == 1 ? QStringLiteral("1 second")
-                            : QStringLiteral("%1 seconds").arg(seconds);
+        return seconds == 1 ? QCoreApplication::translate("Sync", "1 second")
+                            : QCoreApplication::translate("Sync", "%1 seconds").arg(seconds);
     const int minutes = (seconds + 59) / 60;
-    return minutes == 1 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(minutes);
+    return minutes == 1 ? QCoreApplication::translate("Sync", "1 minute")
+                        : QCoreApplication::translate("Sync", "%1 minutes").arg(minutes);
 }
 
 } // namespace
@@ -183,7 +185,7 @@ void SyncController::start()
     m_started = true;
     m_settings = SyncSettings::read(m_paths.settings);
     if (!m_settings.enabled()) {
-        setStatus(QStringLiteral("Sync is off."));
+        setStatus(QCoreApplication::translate("Sync", "Sync is off."));
         return;
     }
     readPassword();
@@ -201,7 +203,7 @@ void SyncController::readPassword()
         schedule(0);
         return;
     }
-    setStatus(QStringLiteral("Reading the password…"));
+    setStatus(QCoreApplication::translate("Sync", "Reading the password…"));
     QPointer<SyncController> self(this);
     const QString key = secretKey();
     m_secrets.read(key, [self, key](SecretStore::Status status, const QString &secret) {
@@ -220,7 +222,8 @@ void SyncController::readPassword()
             return;
         }
         self->m_needPassword = true;
-        self->setStatus(QStringLiteral("Enter the password on the Sync page."));
+        self->setStatus(
+            QCoreApplication::translate("Sync", "Enter the password on the Sync page."));
     });
 }
 
@@ -249,7 +252,7 @@ void SyncController::configure(const SyncSettings &settings, const QString &pass
     if (!m_settings.enabled()) {
         stopThread();
         m_next.stop();
-        setStatus(QStringLiteral("Sync is off."));
+        setStatus(QCoreApplication::translate("Sync", "Sync is off."));
         return;
     }
     if ((passwordChanged || accountChanged) && !m_settings.user.isEmpty()) {
@@ -399,12 +402,14 @@ void SyncController::progress(quint64 cycle, int done, int total)
         return;
     m_progressDone = done;
     m_progressTotal = total;
-    setStatus(QStringLiteral("Sending %1 of %2 changes…").arg(done).arg(total));
+    setStatus(
+        QCoreApplication::translate("Sync", "Sending %1 of %2 changes…").arg(done).arg(total));
 }
 
 QString SyncController::lastSyncText() const
 {
-    return m_lastSuccess > 0 ? QStringLiteral("Last sync: %1.").arg(DateTimeText(m_lastSuccess))
+    return m_lastSuccess > 0 ? QCoreApplication::translate("Sync", "Last sync: %1.")
+                                   .arg(DateTimeText(m_lastSuccess))
                              : QString();
 }
 
@@ -432,19 +437,20 @@ void SyncController::cycleFinished(quint64 cycle, const SyncResult &result)
         // No retry on its own: the same password would be refused again.
         m_authFailed = true;
         setStatus(join(result.message,
-                       QStringLiteral("Check the user name and password, then press Sync now.")));
+                       QCoreApplication::translate(
+                           "Sync", "Check the user name and password, then press Sync now.")));
         break;
     case SyncResult::Failed: {
         ++m_failures;
         const int delay = int(
             std::min<qint64>(qint64(firstBackoffMs) << std::min(m_failures - 1, 16), maxBackoffMs));
         setStatus(join(join(lastSyncText(), result.message),
-                       QStringLiteral("Next try in %1.").arg(inWords(delay))));
+                       QCoreApplication::translate("Sync", "Next try in %1.").arg(inWords(delay))));
         schedule(delay);
         break;
     }
     case SyncResult::Cancelled:
-        setStatus(join(lastSyncText(), QStringLiteral("Sync cancelled.")));
+        setStatus(join(lastSyncText(), QCoreApplication::translate("Sync", "Sync cancelled.")));
         schedule(m_settings.interval * 60'000);
         break;
     }

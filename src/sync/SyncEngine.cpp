@@ -4,6 +4,7 @@
 #include "store/DateTimeNumber.h"
 #include "sync/DavXml.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMultiHash>
 #include <QUuid>
@@ -224,8 +225,8 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     }
     if (!m_stateLoaded) {
         if (m_state.load(m_config.statePath) == SyncState::Load::Unreadable)
-            m_stateNote =
-                QStringLiteral("The sync state could not be read and was started afresh.");
+            m_stateNote = QCoreApplication::translate(
+                "Sync", "The sync state could not be read and was started afresh.");
         m_stateLoaded = true;
     }
     if (m_state.server != m_config.server || m_state.user != m_config.user) {
@@ -267,12 +268,13 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
             break;
         case Step::Cancelled:
             result.outcome = Result::Cancelled;
-            m_error = QStringLiteral("Cancelled.");
+            m_error = QCoreApplication::translate("Sync", "Cancelled.");
             break;
         case Step::NeedsChoice:
             result.outcome = Result::NeedsChoice;
             result.choices = m_choices;
-            m_error = QStringLiteral("This server has several task lists: choose one.");
+            m_error = QCoreApplication::translate(
+                "Sync", "This server has several task lists: choose one.");
             break;
         }
         result.message = m_error.isEmpty() ? m_stateNote : m_error;
@@ -378,15 +380,17 @@ SyncEngine::Step SyncEngine::ensureCollection()
             return fail(response);
         const DavXml::Multistatus ms = DavXml::parseMultistatus(response.body, &m_cancelled);
         if (!ms.ok || ms.resources.isEmpty())
-            return fail(QStringLiteral("The server's answer could not be read."));
+            return fail(
+                QCoreApplication::translate("Sync", "The server's answer could not be read."));
         const DavXml::Resource &self = ms.resources.first();
         if (!self.isCalendar)
-            return fail(QStringLiteral("The chosen address is not a task list."));
+            return fail(
+                QCoreApplication::translate("Sync", "The chosen address is not a task list."));
         m_syncCollection = m_config.useSyncCollection && self.offersSyncCollection;
         m_collectionChecked = true;
         return Step::Ok;
     }
-    return fail(QStringLiteral("No task list was found at this address."));
+    return fail(QCoreApplication::translate("Sync", "No task list was found at this address."));
 }
 
 SyncEngine::Step SyncEngine::discover()
@@ -421,7 +425,7 @@ SyncEngine::Step SyncEngine::discover()
     if (hardFailure(response))
         return fail(response);
     if (unreadable(response, ms))
-        return fail(QStringLiteral("The server's answer could not be read."));
+        return fail(QCoreApplication::translate("Sync", "The server's answer could not be read."));
     DavXml::Resource self = ms.ok ? ms.resources.value(0) : DavXml::Resource();
     if (isTaskList(self)) {
         m_state.collection = withPath(at, withSlash(at.path(QUrl::FullyDecoded))).toString();
@@ -459,16 +463,17 @@ SyncEngine::Step SyncEngine::discover()
     else if (self.isCollection)
         home = at;
     else
-        return fail(QStringLiteral("No task list was found at this address."));
+        return fail(QCoreApplication::translate("Sync", "No task list was found at this address."));
     home = withPath(home, withSlash(home.path(QUrl::FullyDecoded)));
     if (!DavClient::sameOrigin(home, m_server))
-        return fail(QStringLiteral("The task lists are on another server: enter its address."));
+        return fail(QCoreApplication::translate(
+            "Sync", "The task lists are on another server: enter its address."));
 
     response = propfind(home, "1", &ms, &at);
     if (!response.ok())
         return fail(response);
     if (!ms.ok)
-        return fail(QStringLiteral("The server's answer could not be read."));
+        return fail(QCoreApplication::translate("Sync", "The server's answer could not be read."));
     const QString homePath = home.path(QUrl::FullyDecoded);
     for (const DavXml::Resource &r : std::as_const(ms.resources)) {
         const QUrl url = resolveHref(home, r.href);
@@ -546,7 +551,8 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
         *ms = DavXml::parseMultistatus(response.body, &m_cancelled);
         return response;
     };
-    const QString unreadableText = QStringLiteral("The server's answer could not be read.");
+    const QString unreadableText =
+        QCoreApplication::translate("Sync", "The server's answer could not be read.");
 
     DavXml::Multistatus ms;
     if (m_syncCollection && !m_state.syncToken.isEmpty()) {
@@ -616,7 +622,8 @@ SyncEngine::Step SyncEngine::fetchData(const QStringList &paths, Delta *delta)
             return fail(response);
         const DavXml::Multistatus ms = DavXml::parseMultistatus(response.body, &m_cancelled);
         if (!ms.ok)
-            return fail(QStringLiteral("The server's answer could not be read."));
+            return fail(
+                QCoreApplication::translate("Sync", "The server's answer could not be read."));
         for (const DavXml::Resource &r : ms.resources) {
             const QString path = memberPath(r.href);
             if (path.isEmpty() || !batch.contains(path))

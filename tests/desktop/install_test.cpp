@@ -117,6 +117,10 @@ private Q_SLOTS:
             QStringLiteral("share/karvel/Ding.wav"),
             QStringLiteral("share/karvel/Templet.htm"),
             QStringLiteral("share/karvel/help/help.htm"),
+            QStringLiteral("share/karvel/translations/karvel_de.qm"),
+            QStringLiteral("share/karvel/translations/karvel_es.qm"),
+            QStringLiteral("share/karvel/translations/karvel_fr.qm"),
+            QStringLiteral("share/karvel/translations/karvel_zh_CN.qm"),
             QStringLiteral("share/man/man1/karvel.1.gz"),
             QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId),
         };
