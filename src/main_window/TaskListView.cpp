@@ -5,7 +5,6 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -72,7 +71,8 @@ QString TaskListView::textAt(int row) const
 
 bool TaskListView::event(QEvent *event)
 {
-    // The window system turns the Menu key into a context-menu request of the keyboard.
+    // A context-menu request of the keyboard. (The window's shortcuts take the Menu key and
+    // Shift+F10 before they reach the list; a request sent as such still arrives here.)
     if (event->type() == QEvent::ContextMenu &&
         static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
         Q_EMIT menuKeyPressed();
@@ -122,19 +122,6 @@ void TaskListView::focusInEvent(QFocusEvent *event)
                             reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
     if (byKeyboard && selectedRow() < 0 && count() > 0)
         selectRow(currentIndex().isValid() ? currentIndex().row() : 0);
-}
-
-void TaskListView::keyPressEvent(QKeyEvent *event)
-{
-    // Shift+F10 always, and the Menu key where no context-menu request came before it (while
-    // the menu it opened is up, the keys go to the menu).
-    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
-    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
-    if ((menuKey || shiftF10) && !QApplication::activePopupWidget()) {
-        Q_EMIT menuKeyPressed();
-        return;
-    }
-    QTreeView::keyPressEvent(event);
 }
 
 void TaskListView::mousePressEvent(QMouseEvent *event)

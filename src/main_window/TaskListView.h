@@ -38,14 +38,13 @@ Q_SIGNALS:
     // A right press at `pos` (viewport coordinates). The press changes nothing else: over
     // empty space the list keeps its selection.
     void rightPressed(QPoint pos);
-    // The keyboard asked for the context menu: the Menu key or Shift+F10.
+    // The keyboard asked for the context menu (a context-menu request of the keyboard).
     void menuKeyPressed();
 
 protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
