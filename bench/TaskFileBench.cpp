@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -138,8 +139,24 @@ void SaveWholeFile(benchmark::State &state)
     state.SetComplexityN(n);
 }
 
+// A sync applying thousands of tasks writes four times each: 300,000 times of day, as the
+// program makes them (a day and a fraction of milliseconds), and some whole days.
+void FormatFloat300k(benchmark::State &state)
+{
+    std::vector<double> times;
+    times.reserve(300000);
+    for (int i = 0; i < 300000; ++i)
+        times.push_back(i % 4 == 3 ? 0.0
+                                   : 45000 + i % 3000 + double(i * 7919 % 86400000) / 86400000);
+    for (auto _ : state)
+        for (double time : times)
+            benchmark::DoNotOptimize(FormatFloat(time, u'.'));
+    state.SetItemsProcessed(state.iterations() * qint64(times.size()));
+}
+
 } // namespace
 
+BENCHMARK(FormatFloat300k)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndReadAll)
     ->Arg(1000)
     ->Arg(10000)
