@@ -1,13 +1,13 @@
 #include "store/CommaText.h"
 #include "store/DateTimeNumber.h"
 #include "store/TaskFile.h"
-#include "store/XmlCheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <expat.h>
 #include <pugixml.hpp>
 
 #include <map>
@@ -81,13 +81,16 @@ QByteArray bytesOf(int n)
     return file.readAll();
 }
 
-// The well-formedness check alone, part of OpenAndReadAll.
-void WellFormednessCheck(benchmark::State &state)
+// expat alone, without a handler: the part of OpenAndReadAll that checks the document.
+void ExpatOnly(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const QByteArray bytes = bytesOf(n);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CheckXml(bytes));
+    for (auto _ : state) {
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        benchmark::DoNotOptimize(XML_Parse(parser, bytes.constData(), int(bytes.size()), 1));
+        XML_ParserFree(parser);
+    }
     state.SetComplexityN(n);
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
@@ -163,7 +166,7 @@ BENCHMARK(OpenAndReadAll)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-BENCHMARK(WellFormednessCheck)
+BENCHMARK(ExpatOnly)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
