@@ -28,10 +28,10 @@ QByteArray element(const char *name, const QString &text)
 
 // A task file of n items with fields like the program's own, written once per size and
 // shared by every benchmark. Item i has SID i + 1.
-QString taskFileOf(int n)
+QString taskFileOf(int n, bool handEdited = false)
 {
-    static std::map<int, QString> files;
-    auto found = files.find(n);
+    static std::map<std::pair<int, bool>, QString> files;
+    auto found = files.find({n, handEdited});
     if (found != files.end())
         return found->second;
 
@@ -50,12 +50,18 @@ QString taskFileOf(int n)
                element("DeleteTime", u"0"_qs) + "</TODOItem>";
     }
     xml += "</Todo>";
+    if (handEdited) // laid out by hand: each item and field on a line of its own, indented
+        xml.replace("<TODOItem>", "\n  <TODOItem>\n    ")
+            .replace("</TODOItem>", "\n  </TODOItem>")
+            .replace("><", ">\n    <")
+            .replace("</Todo>", "\n</Todo>\n");
 
-    const QString path = folder().filePath(QStringLiteral("tasks-%1.xml").arg(n));
+    const QString path =
+        folder().filePath(QStringLiteral("tasks-%1%2.xml").arg(n).arg(handEdited ? "-hand" : ""));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
         qFatal("cannot write the benchmark's task file");
-    return files[n] = path;
+    return files[{n, handEdited}] = path;
 }
 
 // Start-up: parse the file and read every item by position.
@@ -63,6 +69,21 @@ void OpenAndReadAll(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const QString path = taskFileOf(n);
+    for (auto _ : state) {
+        TaskFile file;
+        file.OpenTaskFile(path);
+        for (int i = 0; i < file.ItemCount(); ++i)
+            benchmark::DoNotOptimize(file.ReadItem(i));
+    }
+    state.SetComplexityN(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// Start-up with a file laid out by hand.
+void OpenAndReadAllHandEdited(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QString path = taskFileOf(n, true);
     for (auto _ : state) {
         TaskFile file;
         file.OpenTaskFile(path);
@@ -160,6 +181,7 @@ void FormatFloat300k(benchmark::State &state)
 } // namespace
 
 BENCHMARK(FormatFloat300k)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenAndReadAllHandEdited)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndReadAll)
     ->Arg(1000)
     ->Arg(10000)

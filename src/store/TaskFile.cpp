@@ -389,8 +389,71 @@ void TaskFile::Impl::load(QByteArray data)
         }
         items.push_back(std::move(state));
     };
+    // An item of the simplest shape with every field holding a text that converts (every item
+    // of a file Karvel wrote) is read without a tree: its record straight from its texts, its
+    // bytes written straight from them, reading adding nothing. Any other is built.
+    const auto flatItem = [&](const FlatItem &flat, QByteArrayView source) {
+        const FlatItem::Child *fields[FieldCount] = {};
+        for (int i = 0; i < flat.count; ++i) {
+            const FlatItem::Child &child = flat.children[size_t(i)];
+            const int field = fieldNamed(QByteArrayView(child.name));
+            if (field >= 0 && !fields[field])
+                fields[field] = &child;
+        }
+        for (const FlatItem::Child *field : fields)
+            if (!field || !field->hasText)
+                return false;
+        const auto text = [&fields](Field field) { return QByteArrayView(fields[field]->text); };
+        TaskRecord r;
+        if (!TryParseInt(text(SidField), &r.SID) || !TryParseInt(text(PidField), &r.PID) ||
+            !TryParseInt(text(PriorityField), &r.Priority) ||
+            !TryParseFloat(text(CreateTimeField), &r.CreateTime, separator) ||
+            !TryParseFloat(text(AlarmTimeField), &r.AlarmTime, separator) ||
+            !TryParseFloat(text(DoneTimeField), &r.DoneTime, separator) ||
+            !TryParseFloat(text(DeleteTimeField), &r.DeleteTime, separator))
+            return false;
+        r.Title = Utf8ToAnsi(text(TitleField));
+        r.Content = Utf8ToAnsi(text(ContentField));
+        r.Alarm = text(AlarmField).compare("TRUE", Qt::CaseInsensitive) == 0;
+        // Written as AppendXml writes the tree it stands for.
+        const auto put = [this](QByteArrayView bytes) { writing.append(bytes); };
+        writing.resize(0);
+        put("<");
+        put(flat.name);
+        put(">");
+        for (int i = 0; i < flat.count; ++i) {
+            const FlatItem::Child &child = flat.children[size_t(i)];
+            put("<");
+            put(child.name);
+            if (!child.hasText) {
+                put("/>");
+                continue;
+            }
+            put(">");
+            AppendXmlText(writing, child.text.constData());
+            put("</");
+            put(child.name);
+            put(">");
+        }
+        put("</");
+        put(flat.name);
+        put(">");
+        if (source == QByteArrayView(writing)) {
+            parts.append(QByteArray::fromRawData(source.data(), source.size()));
+            referenced = true;
+        } else {
+            parts.append(QByteArray(writing.constData(), writing.size()));
+        }
+        State state;
+        state.sid = r.SID;
+        state.sidKnown = true;
+        items.push_back(std::move(state));
+        if (!failed)
+            ahead.push_back(std::move(r));
+        return true;
+    };
     XmlReadFailure failure;
-    if (!ReadXmlDocument(data, frame, item, &failure)) {
+    if (!ReadXmlDocument(data, frame, item, flatItem, &failure)) {
         items.clear();
         ahead.clear();
         parts.clear();

@@ -40,6 +40,7 @@ QList<QByteArray> referencedEntities(const QByteArray &value)
 class Reader {
 public:
     using ItemFunction = std::function<void(pugi::xml_node, QByteArrayView)>;
+    using FlatFunction = std::function<bool(const FlatItem &, QByteArrayView)>;
 
     Reader(const QByteArray &bytes, bool written, const XmlLimits &limits)
         : m_bytes(bytes), m_written(written), m_limits(limits), m_parser(XML_ParserCreate(nullptr))
@@ -75,10 +76,12 @@ public:
     Reader(const Reader &) = delete;
     Reader &operator=(const Reader &) = delete;
 
-    bool read(pugi::xml_node top, const ItemFunction *item, XmlReadFailure *failure)
+    bool read(pugi::xml_node top, const ItemFunction *item, const FlatFunction *flat,
+              XmlReadFailure *failure)
     {
         m_top = m_cursor = top;
         m_item = item;
+        m_flatFunction = flat && *flat ? flat : nullptr;
         // expat takes an int length: a larger document goes in pieces.
         constexpr qsizetype Piece = qsizetype(1) << 30;
         XML_Status status = XML_STATUS_OK;
@@ -103,10 +106,9 @@ public:
                 reason = QStringLiteral("Encoding '%1' is not supported").arg(m_unknownEncoding);
             else if (code == XML_ERROR_TAG_MISMATCH && m_cursor != m_top)
                 reason = QStringLiteral("End tag '%1' does not match start tag '%2'")
-                             .arg(endTagAt(at), QString::fromUtf8(m_cursor.name()));
+                             .arg(endTagAt(at), openElement());
             else if (code == XML_ERROR_NO_ELEMENTS && m_root && m_cursor != m_top)
-                reason = QStringLiteral("Element '%1' not closed")
-                             .arg(QString::fromUtf8(m_cursor.name()));
+                reason = QStringLiteral("Element '%1' not closed").arg(openElement());
         }
         failure->reason = reason;
         locate(std::clamp<qsizetype>(at, 0, m_bytes.size()), failure);
@@ -128,6 +130,16 @@ private:
             m_reasonAt = position();
         }
         XML_StopParser(m_parser, XML_FALSE);
+    }
+
+    // The name of the innermost element open.
+    QString openElement() const
+    {
+        if (m_flat)
+            return QString::fromUtf8(m_flatDepth == 2
+                                         ? m_flatItem.children[size_t(m_flatItem.count - 1)].name
+                                         : m_flatItem.name);
+        return QString::fromUtf8(m_cursor.name());
     }
 
     // The name of the end tag at `at` (expat points at its name).
@@ -241,6 +253,56 @@ private:
         m_root.remove_child(node);
     }
 
+    QByteArrayView itemSource() const
+    {
+        const qsizetype end = positionEnd();
+        const bool own = m_encoding == Encoding::Utf8 || m_encoding == Encoding::Latin1;
+        return own && m_itemBegin >= 0 && end > m_itemBegin
+                   ? QByteArrayView(m_bytes).sliced(m_itemBegin, end - m_itemBegin)
+                   : QByteArrayView();
+    }
+
+    // A flat item gives way to a built one: its nodes so far are made, and reading goes on in
+    // them.
+    void materialise()
+    {
+        if (!m_flat)
+            return;
+        m_flat = false;
+        pugi::xml_node item = m_root.append_child(m_flatItem.name.constData());
+        m_cursor = item;
+        for (int i = 0; i < m_flatItem.count; ++i) {
+            const FlatItem::Child &child = m_flatItem.children[size_t(i)];
+            pugi::xml_node element = item.append_child(child.name.constData());
+            if (m_flatDepth == 2 && i == m_flatItem.count - 1) {
+                // Still open: its text is pending.
+                m_cursor = element;
+                if (child.hasText) {
+                    m_text = child.text;
+                    m_textPending = true;
+                    m_textBlank = child.rawBlank;
+                }
+            } else if (child.hasText) {
+                element.append_child(pugi::node_pcdata)
+                    .set_value(child.text.constData(), size_t(child.text.size()));
+            }
+        }
+    }
+
+    // White space directly inside a flat item is dropped, as the built item drops it; any
+    // other text makes it a built one.
+    void flushFlatText()
+    {
+        if (!m_textPending)
+            return;
+        if (m_textBlank && allSpace(m_text)) {
+            m_textPending = false;
+            m_text.resize(0);
+        } else {
+            materialise();
+        }
+    }
+
     void appendOther(pugi::xml_node_type type, const char *name, const char *value)
     {
         pugi::xml_node node = (m_root && belowRoot() ? m_cursor : m_top).append_child(type);
@@ -254,7 +316,36 @@ private:
     static void XMLCALL startElement(void *data, const XML_Char *name, const XML_Char **attributes)
     {
         Reader &r = self(data);
+        const bool plain = !attributes[0];
+        if (r.m_flat) {
+            r.flushFlatText();
+            if (r.m_flat && r.m_flatDepth == 1 && plain) {
+                if (size_t(r.m_flatItem.count) == r.m_flatItem.children.size())
+                    r.m_flatItem.children.emplace_back();
+                FlatItem::Child &child = r.m_flatItem.children[size_t(r.m_flatItem.count++)];
+                child.name.resize(0);
+                child.name.append(name);
+                child.text.resize(0);
+                child.hasText = false;
+                child.rawBlank = true;
+                r.m_flatDepth = 2;
+                ++r.m_depth;
+                return;
+            }
+            r.materialise();
+        }
         r.flushText(false);
+        if (r.m_flatFunction && plain && r.isItemParent() &&
+            r.m_depth + 1 < r.m_limits.maxElementDepth) {
+            r.m_itemBegin = r.position();
+            r.m_flat = true;
+            r.m_flatDepth = 1;
+            r.m_flatItem.name.resize(0);
+            r.m_flatItem.name.append(name);
+            r.m_flatItem.count = 0;
+            ++r.m_depth;
+            return;
+        }
         if (++r.m_depth > r.m_limits.maxElementDepth) {
             r.stop(QStringLiteral("Elements nest more than %1 levels deep")
                        .arg(r.m_limits.maxElementDepth));
@@ -275,6 +366,22 @@ private:
     static void XMLCALL endElement(void *data, const XML_Char *)
     {
         Reader &r = self(data);
+        if (r.m_flat && r.m_flatDepth == 2) {
+            r.m_flatDepth = 1;
+            --r.m_depth;
+            return;
+        }
+        if (r.m_flat) {
+            r.flushFlatText();
+            if (r.m_flat) {
+                if ((*r.m_flatFunction)(r.m_flatItem, r.itemSource())) {
+                    r.m_flat = false;
+                    --r.m_depth;
+                    return;
+                }
+                r.materialise();
+            }
+        }
         r.flushText(true);
         --r.m_depth;
         pugi::xml_node element = r.m_cursor;
@@ -298,6 +405,14 @@ private:
             r.m_cdata.append(text, length);
             return;
         }
+        if (r.m_flat && r.m_flatDepth == 2) {
+            FlatItem::Child &child = r.m_flatItem.children[size_t(r.m_flatItem.count - 1)];
+            if (child.rawBlank && r.atCharacterReference())
+                child.rawBlank = false;
+            child.text.append(text, length);
+            child.hasText = true;
+            return;
+        }
         if (!r.m_textPending) {
             r.m_textPending = true;
             r.m_textBlank = true;
@@ -310,6 +425,7 @@ private:
     static void XMLCALL startCdata(void *data)
     {
         Reader &r = self(data);
+        r.materialise();
         r.flushText(false);
         r.m_inCdata = true;
         r.m_cdata.resize(0);
@@ -327,6 +443,7 @@ private:
         Reader &r = self(data);
         if (r.m_inDoctype)
             return; // part of the DOCTYPE's text
+        r.materialise();
         r.flushText(false);
         r.appendOther(pugi::node_comment, nullptr, text);
     }
@@ -336,6 +453,7 @@ private:
         Reader &r = self(data);
         if (r.m_inDoctype)
             return;
+        r.materialise();
         r.flushText(false);
         r.appendOther(pugi::node_pi, target, text);
     }
@@ -482,6 +600,11 @@ private:
     const XmlLimits m_limits;
     XML_Parser m_parser;
     const ItemFunction *m_item = nullptr;
+    const FlatFunction *m_flatFunction = nullptr;
+    // The item being read flat, and whether inside it (1) or inside one of its children (2).
+    bool m_flat = false;
+    int m_flatDepth = 0;
+    FlatItem m_flatItem;
     Encoding m_encoding = Encoding::Utf8;
     pugi::xml_node m_top;
     pugi::xml_node m_root;
@@ -507,11 +630,12 @@ private:
 
 bool ReadXmlDocument(const QByteArray &bytes, pugi::xml_document &frame,
                      const std::function<void(pugi::xml_node, QByteArrayView)> &item,
+                     const std::function<bool(const FlatItem &, QByteArrayView)> &flatItem,
                      XmlReadFailure *failure, const XmlLimits &limits)
 {
     frame.reset();
     Reader reader(bytes, false, limits);
-    return reader.read(frame, &item, failure);
+    return reader.read(frame, &item, &flatItem, failure);
 }
 
 pugi::xml_node ReadWrittenNode(const QByteArray &written, pugi::xml_document &scratch)
@@ -521,7 +645,7 @@ pugi::xml_node ReadWrittenNode(const QByteArray &written, pugi::xml_document &sc
     const QByteArray wrapped = "<i>" + written + "</i>";
     Reader reader(wrapped, true, XmlLimits());
     XmlReadFailure failure;
-    if (!reader.read(scratch, nullptr, &failure))
+    if (!reader.read(scratch, nullptr, nullptr, &failure))
         throw Failure(failure.reason); // never seen: the bytes were written as XML
     return scratch.first_child().first_child();
 }

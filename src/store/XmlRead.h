@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <vector>
 
 // Reading XML with expat, strictly as XML 1.0 asks, into the nodes the task file is kept and
 // changed in (see store/XmlWrite.h for how they are written).
@@ -31,22 +32,40 @@ struct XmlLimits {
     int maxElementDepth = 10000;
 };
 
+// An item of the simplest shape, as most are: an element without attributes holding only
+// elements without attributes, each holding at most a text. Its first `count` children are its
+// own (the rest are room kept for the next).
+struct FlatItem {
+    struct Child {
+        QByteArray name;
+        QByteArray text;
+        bool hasText = false;
+        bool rawBlank = true;
+    };
+    QByteArray name;
+    std::vector<Child> children;
+    int count = 0;
+};
+
 // Reads a document: the nodes around the root element and the root element with its
 // attributes go into `frame`; each child of the root (an item) is built under it, handed to
 // `item` with the bytes it was read from (empty when they cannot stand for it: another
 // encoding, an entity's text), and removed. Whitespace is kept as the task file has always
 // read it: a text of white space only where it is an element's only content, never between
 // the items nor as an item's only content. A declaration's encoding is not kept, nor a
-// byte-order mark.
+// byte-order mark. An item of the simplest shape is first handed to `flatItem` (when given)
+// without building it: when that returns false, it is built and handed to `item` as any other.
 //
 // The encoding is UTF-8, UTF-16 (by its byte-order mark or first characters), ISO-8859-1 or
 // US-ASCII; any other is refused. Internal entities are expanded within the limits; external
 // entities, the external DTD subset and parameter entities are never read, and a reference to
 // an entity only they could declare is refused. Returns false, with the failure, for a
 // document that is not well-formed.
-bool ReadXmlDocument(const QByteArray &bytes, pugi::xml_document &frame,
-                     const std::function<void(pugi::xml_node item, QByteArrayView source)> &item,
-                     XmlReadFailure *failure, const XmlLimits &limits = XmlLimits());
+bool ReadXmlDocument(
+    const QByteArray &bytes, pugi::xml_document &frame,
+    const std::function<void(pugi::xml_node item, QByteArrayView source)> &item,
+    const std::function<bool(const FlatItem &item, QByteArrayView source)> &flatItem,
+    XmlReadFailure *failure, const XmlLimits &limits = XmlLimits());
 
 // Reads back one node as store/XmlWrite wrote it (no layout of its own: every text counts, and
 // an element written in two tags holds an empty text) into `scratch`, and returns it.
