@@ -1,16 +1,17 @@
 #include "store/CommaText.h"
 #include "store/DateTimeNumber.h"
 #include "store/TaskFile.h"
-#include "store/XmlCheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <expat.h>
 #include <pugixml.hpp>
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -27,10 +28,10 @@ QByteArray element(const char *name, const QString &text)
 
 // A task file of n items with fields like the program's own, written once per size and
 // shared by every benchmark. Item i has SID i + 1.
-QString taskFileOf(int n)
+QString taskFileOf(int n, bool handEdited = false)
 {
-    static std::map<int, QString> files;
-    auto found = files.find(n);
+    static std::map<std::pair<int, bool>, QString> files;
+    auto found = files.find({n, handEdited});
     if (found != files.end())
         return found->second;
 
@@ -49,12 +50,18 @@ QString taskFileOf(int n)
                element("DeleteTime", u"0"_qs) + "</TODOItem>";
     }
     xml += "</Todo>";
+    if (handEdited) // laid out by hand: each item and field on a line of its own, indented
+        xml.replace("<TODOItem>", "\n  <TODOItem>\n    ")
+            .replace("</TODOItem>", "\n  </TODOItem>")
+            .replace("><", ">\n    <")
+            .replace("</Todo>", "\n</Todo>\n");
 
-    const QString path = folder().filePath(QStringLiteral("tasks-%1.xml").arg(n));
+    const QString path =
+        folder().filePath(QStringLiteral("tasks-%1%2.xml").arg(n).arg(handEdited ? "-hand" : ""));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
         qFatal("cannot write the benchmark's task file");
-    return files[n] = path;
+    return files[{n, handEdited}] = path;
 }
 
 // Start-up: parse the file and read every item by position.
@@ -62,6 +69,21 @@ void OpenAndReadAll(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const QString path = taskFileOf(n);
+    for (auto _ : state) {
+        TaskFile file;
+        file.OpenTaskFile(path);
+        for (int i = 0; i < file.ItemCount(); ++i)
+            benchmark::DoNotOptimize(file.ReadItem(i));
+    }
+    state.SetComplexityN(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// Start-up with a file laid out by hand.
+void OpenAndReadAllHandEdited(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QString path = taskFileOf(n, true);
     for (auto _ : state) {
         TaskFile file;
         file.OpenTaskFile(path);
@@ -80,13 +102,16 @@ QByteArray bytesOf(int n)
     return file.readAll();
 }
 
-// The well-formedness check alone, part of OpenAndReadAll.
-void WellFormednessCheck(benchmark::State &state)
+// expat alone, without a handler: the part of OpenAndReadAll that checks the document.
+void ExpatOnly(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const QByteArray bytes = bytesOf(n);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CheckXml(bytes));
+    for (auto _ : state) {
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        benchmark::DoNotOptimize(XML_Parse(parser, bytes.constData(), int(bytes.size()), 1));
+        XML_ParserFree(parser);
+    }
     state.SetComplexityN(n);
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
@@ -138,15 +163,32 @@ void SaveWholeFile(benchmark::State &state)
     state.SetComplexityN(n);
 }
 
+// A sync applying thousands of tasks writes four times each: 300,000 times of day, as the
+// program makes them (a day and a fraction of milliseconds), and some whole days.
+void FormatFloat300k(benchmark::State &state)
+{
+    std::vector<double> times;
+    times.reserve(300000);
+    for (int i = 0; i < 300000; ++i)
+        times.push_back(i % 4 == 3 ? 0.0
+                                   : 45000 + i % 3000 + double(i * 7919 % 86400000) / 86400000);
+    for (auto _ : state)
+        for (double time : times)
+            benchmark::DoNotOptimize(FormatFloat(time, u'.'));
+    state.SetItemsProcessed(state.iterations() * qint64(times.size()));
+}
+
 } // namespace
 
+BENCHMARK(FormatFloat300k)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenAndReadAllHandEdited)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndReadAll)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-BENCHMARK(WellFormednessCheck)
+BENCHMARK(ExpatOnly)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

@@ -1,16 +1,19 @@
 // The task file: whatever a file holds is refused with a message or read; a file that was read
-// is saved, and opens again with the same tasks; tasks written back keep their values.
+// is saved, and opens again with the same tasks; tasks written back keep their values. Saved
+// once every item is read, a document pugixml reads alike is written as it always was: as
+// pugixml's tree of it, read as the task file reads it, written whole.
 #include "FuzzSupport.h"
 
 #include "messages/Failure.h"
 #include "store/TaskFile.h"
-#include "store/XmlCheck.h"
+#include "store/XmlWrite.h"
 
 #include <QFile>
 
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -42,22 +45,58 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
-constexpr char Marker[] = "<!--read through the tree-->";
+const char *const ReadOrder[] = {"SID",        "PID",   "Priority",  "Title",    "Content",
+                                 "CreateTime", "Alarm", "AlarmTime", "DoneTime", "DeleteTime"};
 
-// An item read, or the failure reading it gave.
-struct Outcome {
-    TaskRecord record;
-    QString failure;
-    bool operator==(const Outcome &) const = default;
-};
-
-Outcome outcome(TaskFile &file, int position)
+// The bytes the task file was saved as when it was one pugixml tree, once every item was read;
+// none where that tree is not the document's (entities, which pugixml does not expand; another
+// encoding; a CR in a processing instruction, which pugixml kept and XML makes LF) or where an
+// item fails to read.
+std::optional<QByteArray> savedAsTree(const QByteArray &input)
 {
-    try {
-        return Outcome{file.ReadItem(position), QString()};
-    } catch (const Failure &failure) {
-        return Outcome{TaskRecord(), failure.message()};
+    if (input.contains("<!DOCTYPE") || input.contains("encoding") || input.startsWith('\0') ||
+        input.startsWith("\xFE\xFF") || input.startsWith("\xFF\xFE") ||
+        (input.contains("<?") && input.contains('\r')))
+        return std::nullopt;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(input.constData(), size_t(input.size()),
+                         pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
+                             pugi::parse_declaration | pugi::parse_doctype |
+                             pugi::parse_ws_pcdata_single,
+                         pugi::encoding_utf8))
+        return std::nullopt;
+    const auto blank = [](pugi::xml_node node) {
+        if (node.type() != pugi::node_pcdata)
+            return false;
+        for (const char *c = node.value(); *c; ++c)
+            if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n')
+                return false;
+        return true;
+    };
+    pugi::xml_node root = doc.document_element();
+    for (pugi::xml_node node = root.first_child(); node;) {
+        const pugi::xml_node next = node.next_sibling();
+        if (blank(node))
+            root.remove_child(node);
+        else if (blank(node.first_child()) && !node.first_child().next_sibling())
+            node.remove_child(node.first_child());
+        node = next;
     }
+    for (pugi::xml_node item = root.first_child(); item; item = item.next_sibling()) {
+        if (item.type() != pugi::node_element)
+            return std::nullopt;
+        for (const char *name : ReadOrder) {
+            pugi::xml_node element = item.child(name);
+            if (!element)
+                element = item.append_child(name);
+            const pugi::xml_node first = element.first_child();
+            if (!first)
+                element.append_child(pugi::node_pcdata);
+            else if (first.type() != pugi::node_pcdata || first.next_sibling())
+                return std::nullopt;
+        }
+    }
+    return WriteXmlDocument(doc);
 }
 
 bool sameTime(double a, double b)
@@ -71,71 +110,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input = bytes(data, size);
 
-    // What the check lets through, pugixml reads.
-    const CheckedXml checked = CheckXml(input);
-    qsizetype rootAt = -1;
-    if (checked.error.isEmpty()) {
-        pugi::xml_document doc;
-        const pugi::xml_parse_result parsed =
-            doc.load_buffer(checked.text.constData(), size_t(checked.text.size()),
-                            pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
-                                pugi::parse_declaration | pugi::parse_doctype,
-                            pugi::encoding_utf8);
-        FUZZ_CHECK(parsed, "checked, but pugixml says: %s", parsed.description());
-        // Where the root's start tag begins (pugixml gives where its name does).
-        if (checked.text == input)
-            rootAt = qsizetype(doc.document_element().offset_debug()) - 1;
-    }
-
     const QString path = fuzzFolder() + QStringLiteral("/default.xml");
     writeFile(path, input);
     TaskFile file;
     try {
         file.OpenTaskFile(path);
     } catch (const Failure &failure) {
-        FUZZ_CHECK(!checked.error.isEmpty(), "refused after the check: %s",
-                   qPrintable(failure.message()));
-        FUZZ_CHECK(failure.message().startsWith(checked.error + QStringLiteral("\nLine: ")),
+        // The reason, the line and the line's text, nothing else.
+        const QStringList lines = failure.message().split(u'\n');
+        FUZZ_CHECK(lines.size() == 3 && !lines[0].isEmpty() &&
+                       lines[1].startsWith(QStringLiteral("Line: ")) && lines[1].size() > 6 &&
+                       lines[2].size() <= 40,
                    "message: %s", qPrintable(failure.message()));
+        FUZZ_CHECK(readFile(path) == input, "a refused file was changed");
         return 0;
     }
-    FUZZ_CHECK(checked.error.isEmpty(), "opened, but the check said: %s",
-               qPrintable(checked.error));
-    // A file in Karvel's own form is read without a tree; a comment before the root sends the
-    // same document through the tree. Both give the same items and write the same bytes.
-    if (rootAt >= 0) {
-        const QString treePath = fuzzFolder() + QStringLiteral("/tree.xml");
-        writeFile(treePath, QByteArray(input).insert(rootAt, Marker));
-        TaskFile tree;
-        tree.OpenTaskFile(treePath);
-        FUZZ_CHECK(tree.ItemCount() == file.ItemCount(), "the tree has %d items, not %d",
-                   tree.ItemCount(), file.ItemCount());
-        bool allRead = true;
-        for (int i = 0; i < file.ItemCount(); ++i) {
-            const Outcome direct = outcome(file, i);
-            const Outcome throughTree = outcome(tree, i);
-            FUZZ_CHECK(direct == throughTree, "item %d reads otherwise through the tree: %s / %s",
-                       i, qPrintable(direct.failure), qPrintable(throughTree.failure));
-            allRead = allRead && direct.failure.isEmpty();
-        }
-        // A run saves only once every item has been read: a failure ends it first.
-        if (allRead) {
-            file.SaveTaskFile();
-            tree.SaveTaskFile();
-            QByteArray treeBytes = readFile(treePath);
-            treeBytes.remove(treeBytes.indexOf(Marker), qsizetype(sizeof Marker) - 1);
-            FUZZ_CHECK(treeBytes == readFile(path), "the tree writes other bytes");
-        }
-        writeFile(path, input);
-        file.OpenTaskFile(path);
-    }
-
     QList<TaskRecord> records;
     if (!readAll(file, &records))
         return 0;
 
-    // Saved as it is, it reads the same.
+    // Saved as it is, it reads the same, and is what the whole tree wrote.
     file.SaveTaskFile();
+    if (const std::optional<QByteArray> tree = savedAsTree(input))
+        FUZZ_CHECK(readFile(path) == *tree, "saved otherwise than the tree: %s / %s",
+                   readFile(path).constData(), tree->constData());
     TaskFile saved;
     try {
         saved.OpenTaskFile(path);

@@ -108,19 +108,21 @@ QChar UserDecimalSeparator()
 
 namespace {
 
-// The exact decimal expansion of a finite, positive double: its significant digits and the
-// power of ten of the first one. A double has at most 767 significant digits.
-struct ExactDecimal {
+// The decimal digits of a finite, positive double: its significant digits and the power of
+// ten of the first one. The exact expansion has at most 767 significant digits.
+struct Decimal {
     char digits[800];
     int count = 0;
     int exponent = 0;
 };
 
-void expand(double magnitude, ExactDecimal *out)
+// The value's first `precision` + 1 significant digits, correctly rounded (exactly, when
+// `precision` is 766).
+void expand(double magnitude, int precision, Decimal *out)
 {
     char text[sizeof out->digits + 16];
-    const auto result =
-        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 766);
+    const auto result = std::to_chars(text, text + sizeof text, magnitude,
+                                      std::chars_format::scientific, precision);
     const char *e = std::find(text, result.ptr, 'e');
     out->count = 0;
     for (const char *c = text; c != e; ++c)
@@ -131,51 +133,85 @@ void expand(double magnitude, ExactDecimal *out)
     std::from_chars(e + (e[1] == '+' ? 2 : 1), result.ptr, out->exponent);
 }
 
-// The first `precision` digits of the expansion rounded half away from zero: the dropped
-// part is at least a half exactly when its first digit is 5 or more. Trailing zeros are
-// dropped; a carry out of the first digit raises *exponent.
-QByteArray roundedDigits(const ExactDecimal &exact, int precision, int *exponent)
+// Digits beyond the seventeenth a time is ever written with, so that rounding the value to
+// them rarely decides how it rounds to 15, 16 or 17.
+constexpr int ShortPrecision = 24;
+
+// Whether the value's digits rounded to ShortPrecision + 1 may round otherwise to `precision`
+// than its exact digits: when the digit after them is a 5 and all further ones are zero (a
+// 4999... of the exact value may have been rounded up to it, or it is a tie), or when a carry
+// ran through every digit (9.999... rounded to 10, which changes the power of ten the form
+// follows). Elsewhere a carry into the digits kept rounds both the same way.
+bool ambiguous(const Decimal &rounded, int precision)
 {
-    *exponent = exact.exponent;
-    QByteArray digits(exact.digits, std::min(exact.count, precision));
-    if (exact.count > precision && exact.digits[precision] >= '5') {
-        qsizetype i = digits.size() - 1;
+    if (rounded.count == 1 && rounded.digits[0] == '1')
+        return true;
+    return rounded.count == precision + 1 && rounded.digits[precision] == '5';
+}
+
+// The first `precision` digits rounded half away from zero: the dropped part is at least a
+// half exactly when its first digit is 5 or more. Trailing zeros are dropped; a carry out of
+// the first digit raises *exponent.
+int roundedDigits(const Decimal &decimal, int precision, char *digits, int *exponent)
+{
+    *exponent = decimal.exponent;
+    int count = std::min(decimal.count, precision);
+    std::copy(decimal.digits, decimal.digits + count, digits);
+    if (decimal.count > precision && decimal.digits[precision] >= '5') {
+        int i = count - 1;
         while (i >= 0 && digits[i] == '9')
             digits[i--] = '0';
         if (i >= 0) {
             ++digits[i];
         } else {
-            digits.prepend('1');
-            digits.chop(1);
+            digits[0] = '1';
+            std::fill(digits + 1, digits + count, '0');
             ++*exponent;
         }
     }
-    while (digits.size() > 1 && digits.endsWith('0'))
-        digits.chop(1);
-    return digits;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    return count;
 }
 
-QString composeFloat(bool negative, const QByteArray &digits, int exponent, bool plain,
+QString composeFloat(bool negative, const char *digits, int count, int exponent, bool plain,
                      QChar decimalSeparator)
 {
-    QString out = negative ? QStringLiteral("-") : QString();
+    // At most a sign, "0.", three zeros and 17 digits, or 17 digits, a separator and "E-324".
+    QChar out[40];
+    int n = 0;
+    const auto put = [&](char c) { out[n++] = QLatin1Char(c); };
+    if (negative)
+        put('-');
     if (plain) {
         if (exponent < 0) {
-            out += QLatin1Char('0') + decimalSeparator + QString(-exponent - 1, QLatin1Char('0')) +
-                   QLatin1String(digits);
-        } else if (digits.size() <= exponent + 1) {
-            out += QLatin1String(digits) + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+            put('0');
+            out[n++] = decimalSeparator;
+            for (int i = 0; i < -exponent - 1; ++i)
+                put('0');
+            for (int i = 0; i < count; ++i)
+                put(digits[i]);
         } else {
-            out += QLatin1String(digits.left(exponent + 1)) + decimalSeparator +
-                   QLatin1String(digits.mid(exponent + 1));
+            for (int i = 0; i < std::max(count, exponent + 1); ++i) {
+                if (i == exponent + 1)
+                    out[n++] = decimalSeparator;
+                put(i < count ? digits[i] : '0');
+            }
         }
     } else {
-        out += QLatin1Char(digits[0]);
-        if (digits.size() > 1)
-            out += decimalSeparator + QLatin1String(digits.mid(1));
-        out += QLatin1Char('E') + QString::number(exponent);
+        put(digits[0]);
+        if (count > 1) {
+            out[n++] = decimalSeparator;
+            for (int i = 1; i < count; ++i)
+                put(digits[i]);
+        }
+        put('E');
+        char power[8];
+        const auto end = std::to_chars(power, power + sizeof power, exponent).ptr;
+        for (const char *c = power; c != end; ++c)
+            put(*c);
     }
-    return out;
+    return QString(out, n);
 }
 
 } // namespace
@@ -189,18 +225,29 @@ QString FormatFloat(double value, QChar decimalSeparator)
     if (value == 0)
         return QStringLiteral("0");
 
-    ExactDecimal exact;
-    expand(std::fabs(value), &exact);
+    // The digits rounded to 25 decide as the exact ones would, except where `ambiguous` says
+    // otherwise: the exact expansion (2 to 3 us) is then made.
+    Decimal decimal;
+    expand(std::fabs(value), ShortPrecision, &decimal);
+    bool exact = ambiguous(decimal, 15);
+    if (exact)
+        expand(std::fabs(value), 766, &decimal);
     // The form follows the value itself, not its rounded digits: 999999999999999.9 is below
     // 1E15 and stays plain although it rounds to sixteen digits.
-    const bool plain = exact.exponent >= -4 && exact.exponent < 15;
+    const bool plain = decimal.exponent >= -4 && decimal.exponent < 15;
     // Fifteen digits read back as the nearest double, except just below the largest double,
     // where the rounded-up text lies beyond it: more digits then, up to the seventeen that
     // always read back exactly.
     for (int precision = 15;; ++precision) {
+        if (!exact && ambiguous(decimal, precision)) {
+            expand(std::fabs(value), 766, &decimal);
+            exact = true;
+        }
+        char digits[17];
         int exponent = 0;
-        const QByteArray digits = roundedDigits(exact, precision, &exponent);
-        const QString text = composeFloat(value < 0, digits, exponent, plain, decimalSeparator);
+        const int count = roundedDigits(decimal, precision, digits, &exponent);
+        const QString text =
+            composeFloat(value < 0, digits, count, exponent, plain, decimalSeparator);
         double back = 0;
         if (precision == 17 || exponent < 308 || TryParseFloat(text, &back, decimalSeparator))
             return text;

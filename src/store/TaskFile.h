@@ -14,12 +14,13 @@ class BackgroundFileWriter;
 // memory for the whole run and written back whole after every change. Every failure throws
 // Failure with the text the user is shown.
 //
-// The document is kept as the bytes each item is written as (see store/XmlWrite.h), made when
-// it is first read and again when it changes. A file in Karvel's own form (what it writes) is
-// read without a tree: its items' bytes are the file's own, each read straight from them (so,
-// saved before it is read, an empty field stays in the two tags the file had). A save joins them,
-// so a change costs the making of one item's bytes, not the writing of the whole document; the
-// file's bytes are those the whole document would be written as.
+// The file is read in one pass of expat (see store/XmlRead.h), which writes each item's bytes
+// (see store/XmlWrite.h) and reads its record as the item ends; the document is then kept as
+// those bytes, made again only when an item changes. An item whose bytes in the file are what
+// reading it writes (every item of a file Karvel wrote) keeps the file's own. A save writes the
+// items' bytes one after the other, so a change costs the making of one item's bytes, not the
+// writing of the whole document; the file's bytes are those the whole document would be written
+// as.
 class TaskFile {
     struct Impl;
 
@@ -39,9 +40,9 @@ public:
     TaskFile &operator=(const TaskFile &) = delete;
 
     // Reads the file at path, or starts from the seed document when there is none
-    // (nothing is written then). A file that is not well-formed XML (see CheckXml) fails
-    // with the reason, a line break, "Line: N", a line break and the first 40 characters of
-    // that line; the file is left as it is.
+    // (nothing is written then). A file that is not well-formed XML (see ReadXmlDocument)
+    // fails with the reason, a line break, "Line: N", a line break and the first 40 characters
+    // of that line; the file is left as it is.
     void OpenTaskFile(const QString &path);
 
     // A task file read before it is opened, with the record of each item: what OpenTaskFile
@@ -61,9 +62,9 @@ public:
         std::unique_ptr<Impl> impl;
         std::exception_ptr failure;
     };
-    // Reads the file at path as OpenTaskFile would, taking the decimal separator to read
-    // times with (UserDecimalSeparator(), asked on the GUI thread), then the records of the
-    // items in order, up to the first that fails.
+    // Reads the file at path, with the records of the items in order up to the first that
+    // fails, as OpenTaskFile would, taking the decimal separator to read times with
+    // (UserDecimalSeparator(), asked on the GUI thread).
     static Contents ReadContents(const QString &path, QChar decimalSeparator);
     // Opens contents read before, as OpenTaskFile(path) would have, and fails as it would
     // have. The records read then are ReadAllItems' until the items change.

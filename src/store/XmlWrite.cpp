@@ -147,6 +147,11 @@ void AppendXml(QByteArray &out, pugi::xml_node top)
     }
 }
 
+void AppendXmlText(QByteArray &out, const char *text)
+{
+    appendEscaped(out, text, escapeTable.text);
+}
+
 QByteArray WriteXmlDocument(const pugi::xml_document &doc, qsizetype sizeHint)
 {
     QByteArray out;

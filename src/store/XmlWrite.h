@@ -12,5 +12,8 @@
 // Appends the node and everything under it; for a document node, every child of it.
 void AppendXml(QByteArray &out, pugi::xml_node node);
 
+// Appends a text (null-terminated UTF-8) as a text node's value is written.
+void AppendXmlText(QByteArray &out, const char *text);
+
 // The whole document, with an XML declaration in front when it has none.
 QByteArray WriteXmlDocument(const pugi::xml_document &doc, qsizetype sizeHint = 0);

@@ -6,7 +6,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void formatFloat_data();
     void formatFloat();
     void formatFloat_readsBackAcrossTheWholeRange();
+    void formatFloat_givesTheExactValuesDigits();
     void parseFloat_data();
     void parseFloat();
     void parseInt_data();
@@ -188,6 +191,94 @@ void DateTimeNumberTest::formatFloat_readsBackAcrossTheWholeRange()
         const QString failure = check(-value, QLatin1Char('.'), false);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
+}
+
+namespace {
+
+// FormatFloat's rule applied to the exact decimal expansion of the value, every digit of it
+// made: the text FormatFloat must give, byte for byte.
+QString exactlyFormatted(double value, QChar separator)
+{
+    char text[900];
+    const auto end = std::to_chars(text, text + sizeof text, std::fabs(value),
+                                   std::chars_format::scientific, 766)
+                         .ptr;
+    const char *e = std::find(text, end, 'e');
+    QByteArray exact;
+    for (const char *c = text; c != e; ++c)
+        if (*c != '.')
+            exact += *c;
+    int exactExponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exactExponent);
+    const bool plain = exactExponent >= -4 && exactExponent < 15;
+    for (int precision = 15;; ++precision) {
+        // Half away from zero on the exact digits.
+        QByteArray digits = exact.left(precision);
+        int exponent = exactExponent;
+        if (exact[precision] >= '5') {
+            qsizetype i = digits.size() - 1;
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                digits = '1' + digits.chopped(1);
+                ++exponent;
+            }
+        }
+        while (digits.size() > 1 && digits.endsWith('0'))
+            digits.chop(1);
+        QString out = value < 0 ? u"-"_qs : QString();
+        const QString all = QString::fromLatin1(digits);
+        if (!plain) {
+            out += all.left(1) + (digits.size() > 1 ? separator + all.mid(1) : QString()) + u'E' +
+                   QString::number(exponent);
+        } else if (exponent < 0) {
+            out += u'0' + QString(separator) + QString(-exponent - 1, u'0') + all;
+        } else if (all.size() <= exponent + 1) {
+            out += all + QString(exponent + 1 - all.size(), u'0');
+        } else {
+            out += all.left(exponent + 1) + separator + all.mid(exponent + 1);
+        }
+        double back = 0;
+        if (precision == 17 || exponent < 308 || TryParseFloat(out, &back, separator))
+            return out;
+    }
+}
+
+} // namespace
+
+// The digits come from a short correctly rounded expansion where it decides the rounding as the
+// exact one would, and from the exact one elsewhere: either way the text is the exact value's.
+void DateTimeNumberTest::formatFloat_givesTheExactValuesDigits()
+{
+    QRandomGenerator random(20261217);
+    const auto same = [](double value) {
+        return FormatFloat(value, u'.') == exactlyFormatted(value, u'.') &&
+               FormatFloat(value, u',') == exactlyFormatted(value, u',');
+    };
+    for (int i = 0; i < 100000; ++i) {
+        const double value = std::bit_cast<double>(random.generate64());
+        if (std::isfinite(value) && value != 0)
+            QVERIFY2(same(value), qPrintable(QString::number(value, 'g', 17)));
+    }
+    // Ties and near-ties at the 16th digit, powers of ten and what lies next to them, times of
+    // day, and the largest doubles.
+    QList<double> values;
+    for (int i = 0; i < 20000; ++i) {
+        const double tie = double(random.bounded(100000000, 999999999)) * 1e6 +
+                           double(random.bounded(0, 999999)) + 0.5;
+        values << tie << std::nextafter(tie, 0.0) << std::nextafter(tie, 1e300);
+        const double day = 45000 + double(random.bounded(0, 86400000)) / 86400000;
+        values << day << day / 1e12 << std::ldexp(day, random.bounded(-1070, 1000));
+    }
+    for (double power = 1e-320; power < 1e308; power *= 10)
+        values << power << std::nextafter(power, 0.0) << std::nextafter(power, 1e308);
+    for (double value = std::numeric_limits<double>::max(), n = 0; n < 2000;
+         ++n, value = std::nextafter(value, 0.0))
+        values << value;
+    for (double value : values)
+        QVERIFY2(same(value) && same(-value), qPrintable(QString::number(value, 'g', 17)));
 }
 
 void DateTimeNumberTest::parseFloat_data()

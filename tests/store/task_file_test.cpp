@@ -2,7 +2,6 @@
 #include "platform/BackgroundFileWriter.h"
 #include "store/CommaText.h"
 #include "store/TaskFile.h"
-#include "store/XmlCheck.h"
 #include "store/XmlWrite.h"
 #include "support/FileSizeLimit.h"
 #include "support/HeldWrites.h"
@@ -41,6 +40,8 @@ private Q_SLOTS:
     void openFailures();
     void conformanceSuite_refusesNotWellFormedAndOpensTheRest();
     void internalEntities_areExpandedAndSavedExpanded();
+    void documents_readAsXmlSaysAndSavedAsUtf8_data();
+    void documents_readAsXmlSaysAndSavedAsUtf8();
     void otherEncodings_readAndSavedAsUtf8_data();
     void otherEncodings_readAndSavedAsUtf8();
     void extremeValues_openAgainAfterSave();
@@ -53,8 +54,8 @@ private Q_SLOTS:
     void missingFolder_isMadeOnSave_fileInItsPlaceFails();
     void savedBytes_areTheWholeDocumentWritten_data();
     void savedBytes_areTheWholeDocumentWritten();
-    void ownFormLookalikes_readAsTheCheckAndTheTreeSay_data();
-    void ownFormLookalikes_readAsTheCheckAndTheTreeSay();
+    void textBytes_openOnlyWhereXmlAllowsThem_data();
+    void textBytes_openOnlyWhereXmlAllowsThem();
     void failedRead_thenSaveAndLookUp_keepsWhatReadingAdded();
     void changesDuringABackgroundSave_endInOneFileHoldingAll();
     void batch_savesOnceAtItsEnd();
@@ -106,8 +107,9 @@ QList<qint32> sids(TaskFile &file)
     return result;
 }
 
-// The task file as it was kept before items were kept as bytes: one parsed document, changed
-// in place and written whole. The bytes Karvel writes must stay these.
+// The task file as it was kept before items were kept as bytes: one document parsed by pugixml,
+// changed in place and written whole. The bytes Karvel writes must stay these. `content` is
+// UTF-8 and refers to no entity of its own (pugixml would not expand it).
 class WholeDocument {
 public:
     explicit WholeDocument(const QByteArray &content)
@@ -115,9 +117,7 @@ public:
         const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
                                  pugi::parse_declaration | pugi::parse_doctype |
                                  pugi::parse_ws_pcdata_single;
-        const CheckedXml checked = CheckXml(content);
-        if (!checked.error.isEmpty() ||
-            !m_doc.load_buffer(checked.text.constData(), size_t(checked.text.size()), options,
+        if (!m_doc.load_buffer(content.constData(), size_t(content.size()), options,
                                pugi::encoding_utf8))
             qFatal("the document does not parse");
         for (pugi::xml_node node = m_doc.first_child(); node; node = node.next_sibling())
@@ -377,46 +377,45 @@ void TaskFileTest::openFailures_data()
            "  <TODOItem><SID>2</SID><Title>A rather ";
     QTest::newRow("element left open, CR LF line ends")
         << declaration + "\r\n<Todo>\r\n<TODOItem><SID>1</SID>\r\n"
-        << "Element 'TODOItem' not closed\nLine: 3\n<TODOItem><SID>1</SID>";
+        << "Element 'TODOItem' not closed\nLine: 4\n";
     QTest::newRow("lone CR line ends")
         << declaration + "\r<Todo>\r<TODOItem>\r</Todo>\r"
         << "End tag 'Todo' does not match start tag 'TODOItem'\nLine: 4\n</Todo>";
     QTest::newRow("LF, CR LF and CR each end one line")
         << QByteArray("<Todo>\n<a>\r\n<b>\r</a></Todo>")
         << "End tag 'a' does not match start tag 'b'\nLine: 4\n</a></Todo>";
-    QTest::newRow("empty file") << QByteArray() << "No root element\nLine: 1\n";
-    QTest::newRow("not XML") << QByteArray("hello") << "Root element expected\nLine: 1\nhello";
+    QTest::newRow("empty file") << QByteArray() << "No element found\nLine: 1\n";
+    QTest::newRow("not XML") << QByteArray("hello") << "Syntax error\nLine: 1\nhello";
     QTest::newRow("bad character in name")
         << QByteArray("<Todo>\n<TODOItem><SID>1</SID><&/></TODOItem></Todo>")
-        << "Element name expected after '<'\nLine: 2\n<TODOItem><SID>1</SID><&/></TODOItem></T";
+        << "Not well-formed (invalid token)\nLine: 2\n<TODOItem><SID>1</SID><&/></TODOItem></T";
     QTest::newRow("text after the root")
-        << QByteArray("<Todo/>junk") << "Content after the root element\nLine: 1\n<Todo/>junk";
+        << QByteArray("<Todo/>junk") << "Junk after document element\nLine: 1\n<Todo/>junk";
     QTest::newRow("second root") << declaration + "<Todo></Todo>\n<Todo></Todo>"
-                                 << "Content after the root element\nLine: 2\n<Todo></Todo>";
+                                 << "Junk after document element\nLine: 2\n<Todo></Todo>";
     QTest::newRow("undefined entity")
         << title + "&foo;</Title></TODOItem></Todo>"
-        << "Undeclared entity 'foo'\nLine: 1\n<Todo><TODOItem><SID>1</SID><Title>&foo;";
-    QTest::newRow("reference to NUL")
-        << title + "a&#0;b</Title></TODOItem></Todo>"
-        << "Character reference to U+0000, which XML does not allow\nLine: 1\n"
-           "<Todo><TODOItem><SID>1</SID><Title>a&#0;";
+        << "Undefined entity\nLine: 1\n<Todo><TODOItem><SID>1</SID><Title>&foo;";
+    QTest::newRow("reference to NUL") << title + "a&#0;b</Title></TODOItem></Todo>"
+                                      << "Reference to invalid character number\nLine: 1\n"
+                                         "<Todo><TODOItem><SID>1</SID><Title>a&#0;";
     QTest::newRow("reference to a control character")
         << "<Todo>\n" + title + "&#x1;</Title></TODOItem></Todo>"
-        << "Character reference to U+0001, which XML does not allow\nLine: 2\n"
+        << "Reference to invalid character number\nLine: 2\n"
            "<Todo><TODOItem><SID>1</SID><Title>&#x1;";
     QTest::newRow("declaration not at the start")
         << "\n" + declaration + "<Todo/>"
-        << "XML declaration not at the start of the document\nLine: 2\n<?xml "
+        << "XML or text declaration not at start of entity\nLine: 2\n<?xml "
            "version=\"1.0\"?><Todo/>";
-    QTest::newRow("bytes that are not UTF-8")
-        << title + "\xC3\x28</Title></TODOItem></Todo>"
-        << "Bytes that are not valid UTF-8\nLine: 1\n<Todo><TODOItem><SID>1</SID><Title>\uFFFD(</T";
+    QTest::newRow("bytes that are not UTF-8") << title + "\xC3\x28</Title></TODOItem></Todo>"
+                                              << "Not well-formed (invalid token)\nLine: "
+                                                 "1\n<Todo><TODOItem><SID>1</SID><Title>\uFFFD(</T";
     QTest::newRow("byte outside the declared US-ASCII")
         << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<Todo>\xE9</Todo>")
-        << "Byte 0xE9 is not in the declared encoding US-ASCII\nLine: 2\n<Todo>\uFFFD</Todo>";
+        << "Not well-formed (invalid token)\nLine: 2\n<Todo>\u00E9</Todo>";
     QTest::newRow("8-bit bytes declared UTF-16")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?><Todo/>")
-        << "The document is not in the encoding it declares (UTF-16)\nLine: 1\n"
+        << "Encoding specified in XML declaration is incorrect\nLine: 1\n"
            "<?xml version=\"1.0\" encoding=\"UTF-16\"?><";
     QTest::newRow("unsupported encoding")
         << QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><Todo/>")
@@ -427,14 +426,53 @@ void TaskFileTest::openFailures_data()
         << "External entity 'e' (external entities are not read)\nLine: 4\n<Todo>&e;</Todo>";
     QTest::newRow("entity inside itself")
         << QByteArray("<!DOCTYPE Todo [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]>\n<Todo>&a;</Todo>")
-        << "Entity 'a' refers to itself\nLine: 2\n<Todo>&a;</Todo>";
+        << "Recursive entity reference\nLine: 2\n<Todo>&a;</Todo>";
     QByteArray laughs = "<!DOCTYPE Todo [\n<!ENTITY lol0 \"lol\">\n";
     for (int i = 1; i < 10; ++i)
         laughs += "<!ENTITY lol" + QByteArray::number(i) + " \"" +
                   QByteArray("&lol" + QByteArray::number(i - 1) + ";").repeated(10) + "\">\n";
-    QTest::newRow("billion laughs") << laughs + "]>\n<Todo>&lol9;</Todo>"
-                                    << "Entities expand to more than 16777216 bytes\nLine: 13\n"
-                                       "<Todo>&lol9;</Todo>";
+    QTest::newRow("entity after an unread parameter entity")
+        << QByteArray("<!DOCTYPE Todo [<!ENTITY % x SYSTEM \"x.dtd\">%x;<!ENTITY e \"v\">]>\n"
+                      "<Todo>&e;</Todo>")
+        << "Entity 'e' is not declared in the document (parameter entities and the external DTD "
+           "are not read)\nLine: 2\n<Todo>&e;</Todo>";
+    QTest::newRow("entity only the external subset could declare")
+        << QByteArray("<!DOCTYPE Todo SYSTEM \"d.dtd\">\n<Todo>\n&e;</Todo>")
+        << "Entity 'e' is not declared in the document (parameter entities and the external DTD "
+           "are not read)\nLine: 3\n&e;</Todo>";
+    QTest::newRow("entity declared by an internal parameter entity")
+        << QByteArray("<!DOCTYPE Todo [<!ENTITY % p \"<!ENTITY e 'v'>\">%p;]><Todo>&e;</Todo>")
+        << "Entity 'e' is not declared in the document (parameter entities and the external DTD "
+           "are not read)\nLine: 1\n<!DOCTYPE Todo [<!ENTITY % p \"<!ENTITY e";
+    QByteArray chain = "<!DOCTYPE Todo [";
+    for (int i = 0; i < 40; ++i)
+        chain +=
+            "<!ENTITY e" + QByteArray::number(i) + " \"&e" + QByteArray::number(i + 1) + ";\">\n";
+    QTest::newRow("entities nested too deep") << chain + "<!ENTITY e40 \"end\">]><Todo>&e0;</Todo>"
+                                              << "Entities nest more than 32 levels deep\nLine: "
+                                                 "41\n<!ENTITY e40 \"end\">]><Todo>&e0;</Todo>";
+    QTest::newRow("elements nested too deep")
+        << QByteArray("<a>").repeated(10001) + QByteArray("</a>").repeated(10001)
+        << "Elements nest more than 10000 levels deep\nLine: 1\n" +
+               QString(40, u'x').replace(u"x"_qs, u"<a>"_qs).left(40);
+    QTest::newRow("attribute repeated")
+        << QByteArray("<Todo a0='1' a1='1' a2='1' a1='2'/>")
+        << "Duplicate attribute\nLine: 1\n<Todo a0='1' a1='1' a2='1' a1='2'/>";
+    QTest::newRow("unpaired UTF-16 surrogate")
+        << QByteArray("\xFF\xFE<\0T\0>\0\x00\xD8<\0/\0T\0>\0", 18)
+        << u"Element 'T' not closed\nLine: 1\n<T>"_qs + QChar(0xD800) + u"</T>"_qs;
+    QTest::newRow("UTF-32")
+        << QByteArray("\0\0\0<\0\0\0T\0\0\0/\0\0\0>", 16)
+        << "Not well-formed (invalid token)\nLine: 1\n"
+           "\uFFFD\uFFFD\uFFFD<\uFFFD\uFFFD\uFFFDT\uFFFD\uFFFD\uFFFD/\uFFFD\uFFFD\uFFFD>";
+    QTest::newRow("UTF-8 byte-order mark, other encoding declared")
+        << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Todo/>")
+        << "The document is not in the encoding it declares (ISO-8859-1)\nLine: 1\n"
+           "<?xml version=\"1.0\" encoding=\"ISO-8859-1";
+    QTest::newRow("billion laughs")
+        << laughs + "]>\n<Todo>&lol9;</Todo>"
+        << "Limit on input amplification factor (from DTD and entities) breached\nLine: 13\n"
+           "<Todo>&lol9;</Todo>";
 }
 
 void TaskFileTest::openFailures()
@@ -457,9 +495,11 @@ void TaskFileTest::openFailures()
 
 void TaskFileTest::conformanceSuite_refusesNotWellFormedAndOpensTheRest()
 {
-    const QDir suite(QStringLiteral(KARVEL_XMLCONF_DIR));
+    // Beside the project's folder, or where KARVEL_XMLCONF_DIR says.
+    const QDir suite(
+        qEnvironmentVariable("KARVEL_XMLCONF_DIR", QStringLiteral(KARVEL_XMLCONF_DIR)));
     if (!suite.exists(QStringLiteral("not-wf/sa")))
-        QSKIP("The XML conformance suite is not on this machine (KARVEL_XMLCONF_DIR)");
+        QSKIP("The XML conformance suite is not there (KARVEL_XMLCONF_DIR)");
     const auto openFailure = [](const QString &path) {
         try {
             TaskFile file;
@@ -506,6 +546,56 @@ void TaskFileTest::internalEntities_areExpandedAndSavedExpanded()
     TaskFile reopened;
     reopened.OpenTaskFile(m_path);
     QCOMPARE(reopened.ReadItem(0), r);
+}
+
+// What XML makes of a document, written back as UTF-8: entities expanded (markup and attribute
+// values included), line ends and attribute white space normalised, other encodings converted.
+void TaskFileTest::documents_readAsXmlSaysAndSavedAsUtf8_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray declaration = "<?xml version=\"1.0\"?>";
+    QTest::newRow("no entities of its own")
+        << QByteArray("<?xml version=\"1.0\"?>\r\n<d a='&lt;\r\n'>x&amp;y&#x20AC;</d>")
+        << declaration + "<d a=\"&lt; \">x&amp;y\xE2\x82\xAC</d>";
+    QTest::newRow("text entity") << QByteArray("<!DOCTYPE d [<!ENTITY e \"x&amp;y\">]><d>&e;!</d>")
+                                 << declaration +
+                                        "<!DOCTYPE d [<!ENTITY e \"x&amp;y\">]><d>x&amp;y!</d>";
+    QTest::newRow("markup from nested entities")
+        << QByteArray("<!DOCTYPE d [<!ENTITY i \"<b k='&j;'>&j;</b>\"><!ENTITY j \"t\">]>"
+                      "<d>&i;&i;</d>")
+        << declaration + "<!DOCTYPE d [<!ENTITY i \"<b k='&j;'>&j;</b>\"><!ENTITY j \"t\">]>"
+                         "<d><b k=\"t\">t</b><b k=\"t\">t</b></d>";
+    // In an attribute, the entity's white space becomes blanks, a character reference's stays.
+    QTest::newRow("attribute value")
+        << QByteArray("<!DOCTYPE d [<!ENTITY q '\"&#9;&#38;#60;'>]><d a=\"x&q;y&#9;\"/>")
+        << declaration +
+               "<!DOCTYPE d [<!ENTITY q '\"&#9;&#38;#60;'>]><d a=\"x&quot; &lt;y&#09;\"/>";
+    QTest::newRow("character reference to CR stays a CR")
+        << QByteArray("<!DOCTYPE d [<!ENTITY e \"a&#13;b\r\nc\">]><d>&e;</d>")
+        << declaration + "<!DOCTYPE d [<!ENTITY e \"a&#13;b\r\nc\">]><d>a&#13;b\nc</d>";
+    QTest::newRow("first declaration counts")
+        << QByteArray("<!DOCTYPE d [<!ENTITY e \"1\"><!ENTITY e \"2\">]><d>&e;</d>")
+        << declaration + "<!DOCTYPE d [<!ENTITY e \"1\"><!ENTITY e \"2\">]><d>1</d>";
+    QTest::newRow("ISO-8859-1")
+        << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><!DOCTYPE d [<!-- \xE9 -->]>"
+                      "<d>\xE9</d>")
+        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE d [<!-- \xC3\xA9 -->]><d>\xC3\xA9</d>");
+    auto utf16 = QStringEncoder(QStringEncoder::Utf16BE);
+    QTest::newRow("UTF-16") << QByteArray("\xFE\xFF") +
+                                   QByteArray(utf16(u"<!DOCTYPE d><d>\U0001F600</d>"_qs))
+                            << declaration + "<!DOCTYPE d><d>\xF0\x9F\x98\x80</d>";
+}
+
+void TaskFileTest::documents_readAsXmlSaysAndSavedAsUtf8()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, saved);
+    writeFixture(content);
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    file.SaveTaskFile();
+    QCOMPARE(readAll(m_path), saved);
 }
 
 void TaskFileTest::otherEncodings_readAndSavedAsUtf8_data()
@@ -721,8 +811,11 @@ void TaskFileTest::missingFolder_isMadeOnSave_fileInItsPlaceFails()
 void TaskFileTest::savedBytes_areTheWholeDocumentWritten_data()
 {
     QTest::addColumn<QByteArray>("content");
-    // Karvel's own form: its items' bytes are the file's from the start.
+    // Every item as reading it writes it: its bytes are the file's from the start.
     QTest::addColumn<bool>("ownForm");
+    // The same document as pugixml is to parse it for the comparison, where it differs: with
+    // its own entities expanded.
+    QTest::addColumn<QByteArray>("expanded");
     const QByteArray fields = "<PID>0</PID><Priority>0</Priority><CreateTime>45351.5</CreateTime>"
                               "<Alarm>FALSE</Alarm><AlarmTime>0</AlarmTime><DoneTime>0</DoneTime>"
                               "<DeleteTime>0</DeleteTime>";
@@ -734,37 +827,41 @@ void TaskFileTest::savedBytes_areTheWholeDocumentWritten_data()
         << "<?xml version=\"1.0\"?><Todo>" + plain +
                task("2", "<Title>two &amp; &lt;2&gt; \"q\" 'a'</Title><Content></Content>") +
                task("3", "<Title>   </Title><Content>\"x\",y</Content>") + "</Todo>"
-        << true;
+        << true << QByteArray();
     QTest::newRow("escaped other than the writer escapes")
         << "<Todo>" + task("1", "<Title>a>b</Title>") +
                task("2", "<Title>&quot;c&quot; &apos;d&apos; &#x26;</Title>") +
                task("3", "<Title>e</Title><Content>f</Content><X><![CDATA[g]]></X>") + "</Todo>"
-        << false;
-    QTest::newRow("hand-edited layout") << readAll(dataFile("hand-ordered.xml")) << false;
+        << false << QByteArray();
+    QTest::newRow("hand-edited layout")
+        << readAll(dataFile("hand-ordered.xml")) << false << QByteArray();
     QTest::newRow("CR LF line ends and tabs")
         << QByteArray("<?xml version=\"1.0\"?>\r\n<Todo>\r\n\t") + plain +
                "\r\n\t<TODOItem>\r\n\t\t<SID>2</SID>\r\n\t\t<Title>a\r\nb\tc</Title>" + fields +
                "<Content/>\r\n\t</TODOItem>\r\n</Todo>\r\n"
-        << false;
+        << false << QByteArray();
     QTest::newRow("references and entities")
         << "<Todo>" +
                task("1", "<Title>&#xE9;&#233;&quot;&apos;&gt;&#13;&#10;&#9;x</Title>"
                          "<Content>&#32;</Content>") +
                "</Todo>"
-        << false;
+        << false << QByteArray();
     QTest::newRow("internal entity; CR and tab in an attribute")
         << "<!DOCTYPE Todo [<!ENTITY me \"a &#38;amp; b\">]><Todo>" +
                task("1", "<Title>&me;</Title><Content n=\"x&#13;&#9;y\">c</Content>") + "</Todo>"
-        << false;
+        << false
+        << "<!DOCTYPE Todo [<!ENTITY me \"a &#38;amp; b\">]><Todo>" +
+               task("1", "<Title>a &amp; b</Title><Content n=\"x&#13;&#9;y\">c</Content>") +
+               "</Todo>";
     QTest::newRow("declaration with encoding, doctype, comments and PIs around the root")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<!DOCTYPE Todo>\n"
            "<!-- before --><?app keep?>\n<Todo>" +
                plain + "</Todo>\n<!-- after -->\n<?app after?>"
-        << false;
+        << false << QByteArray();
     QTest::newRow("attributes on the root and the items")
         << "<Todo version=\"2\" note=\"a &amp; b &gt; c\">" +
                QByteArray(plain).replace("<TODOItem>", "<TODOItem id='7' x=\"&quot;\">") + "</Todo>"
-        << false;
+        << false << QByteArray();
     QTest::newRow("foreign elements, comments, CDATA and PIs inside items")
         << "<Todo>" +
                task("1", "<Title>t</Title><Content>c</Content><!-- note --><Note>"
@@ -773,7 +870,7 @@ void TaskFileTest::savedBytes_areTheWholeDocumentWritten_data()
                "<TODOItem><SID>2</SID><Title>x</Title><Note> <b/> </Note><Note2>&#32;<i/></Note2>"
                "<Tricky a=\"&gt;/&gt;\"></Tricky>" +
                fields + "<Content>c</Content></TODOItem></Todo>"
-        << false;
+        << false << QByteArray();
     QTest::newRow("missing fields, empty fields in both forms, children in another order")
         << "<Todo><TODOItem><Title/><SID>4</SID><Alarm>true</Alarm><PID>1</PID>"
            "<Priority>2</Priority><CreateTime>1</CreateTime><AlarmTime>2</AlarmTime><DoneTime>0</"
@@ -781,23 +878,24 @@ void TaskFileTest::savedBytes_areTheWholeDocumentWritten_data()
            "<DeleteTime>0</DeleteTime></TODOItem>" +
                task("5", "<Content></Content>").replace("<Alarm>FALSE</Alarm>", "<Alarm/>") +
                "</Todo>"
-        << false;
+        << false << QByteArray();
     QTest::newRow("byte-order mark, no declaration, blank items")
         << "\xEF\xBB\xBF<Todo>\n  \n" + plain + "\n  " + task("2", "<Title>  </Title>") +
                "\n</Todo>"
-        << false;
+        << false << QByteArray();
     QTest::newRow("no items, root in two tags")
-        << QByteArray("<?xml version=\"1.0\" ?><Todo></Todo>") << true;
+        << QByteArray("<?xml version=\"1.0\" ?><Todo></Todo>") << true << QByteArray();
     QTest::newRow("no items, root in one tag, attributes")
-        << QByteArray("<!-- c --><Todo a=\"1\"/><!-- d -->") << false;
-    QTest::newRow("two items with one SID") << "<Todo>" + plain + plain + "</Todo>" << true;
+        << QByteArray("<!-- c --><Todo a=\"1\"/><!-- d -->") << false << QByteArray();
+    QTest::newRow("two items with one SID")
+        << "<Todo>" + plain + plain + "</Todo>" << true << QByteArray();
     QTest::newRow("own form: every reference the writer makes, fields in another order")
         << QByteArray("<Todo><TODOItem><DeleteTime>0</DeleteTime><Content>a&#13;\nb\tc &amp; "
                       "&lt;d&gt;"
                       "</Content><Title></Title><SID>9</SID><Alarm>true</Alarm><PID>0</PID>"
                       "<Priority>0</Priority><CreateTime>1.5</CreateTime><AlarmTime>2</AlarmTime>"
                       "<DoneTime>0</DoneTime></TODOItem></Todo><!-- after -->")
-        << true;
+        << true << QByteArray();
 }
 
 // Every step a run takes (reading all at start, changes, additions, removals, reading again)
@@ -806,8 +904,9 @@ void TaskFileTest::savedBytes_areTheWholeDocumentWritten()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, ownForm);
+    QFETCH(QByteArray, expanded);
     writeFixture(content);
-    WholeDocument whole(content);
+    WholeDocument whole(expanded.isEmpty() ? content : expanded);
     // An item in the own form is written as it is read: an empty field in two tags.
     for (int i = 0; ownForm && i < whole.count(); ++i)
         QVERIFY(whole.read(i));
@@ -877,52 +976,56 @@ void TaskFileTest::savedBytes_areTheWholeDocumentWritten()
     QVERIFY(same("change the last"));
 }
 
-// Reading gives a field without text an empty one, which is written as two tags; an item
-// kept as bytes and read back for its SID alone keeps it.
-// Documents shaped as Karvel writes them, whose items are read without the whole document being
-// checked or parsed: each opens exactly when the check passes the whole document (with its
-// reason when not), and reads as through the tree (a comment before the root sends it there).
-void TaskFileTest::ownFormLookalikes_readAsTheCheckAndTheTreeSay_data()
+// Documents shaped as Karvel writes them with texts, declarations and what follows the root
+// at the edges of what XML allows: each opens exactly when XML allows it (refused with the
+// reason otherwise), and reads as it does with a comment before the root.
+void TaskFileTest::textBytes_openOnlyWhereXmlAllowsThem_data()
 {
     QTest::addColumn<QByteArray>("title");
     QTest::addColumn<QByteArray>("declaration");
     QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("refusal");
     const QByteArray plain = "<?xml version=\"1.0\"?>";
-    QTest::newRow("own form") << QByteArray("a &amp; b") << plain << QByteArray();
+    const QString invalid = u"Not well-formed (invalid token)"_qs;
+    QTest::newRow("own form") << QByteArray("a &amp; b") << plain << QByteArray() << QString();
     QTest::newRow("every width of UTF-8")
         << QByteArray("\x7F \xC2\x80 \xDF\xBF \xE0\xA0\x80 \xED\x9F\xBF \xEE\x80\x80 "
                       "\xEF\xBF\xBD \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF")
-        << plain << QByteArray();
-    QTest::newRow("lone continuation byte") << QByteArray("a\x80") << plain << QByteArray();
-    QTest::newRow("overlong") << QByteArray("\xC0\xAF") << plain << QByteArray();
-    QTest::newRow("overlong of three") << QByteArray("\xE0\x9F\xBF") << plain << QByteArray();
-    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << plain << QByteArray();
-    QTest::newRow("U+FFFE") << QByteArray("\xEF\xBF\xBE") << plain << QByteArray();
-    QTest::newRow("U+FFFF") << QByteArray("\xEF\xBF\xBF") << plain << QByteArray();
-    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << plain << QByteArray();
-    QTest::newRow("cut short") << QByteArray("\xE2\x82") << plain << QByteArray();
+        << plain << QByteArray() << QString();
+    QTest::newRow("lone continuation byte")
+        << QByteArray("a\x80") << plain << QByteArray() << invalid;
+    QTest::newRow("overlong") << QByteArray("\xC0\xAF") << plain << QByteArray() << invalid;
+    QTest::newRow("overlong of three")
+        << QByteArray("\xE0\x9F\xBF") << plain << QByteArray() << invalid;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << plain << QByteArray() << invalid;
+    QTest::newRow("U+FFFE") << QByteArray("\xEF\xBF\xBE") << plain << QByteArray() << invalid;
+    QTest::newRow("U+FFFF") << QByteArray("\xEF\xBF\xBF") << plain << QByteArray() << invalid;
+    QTest::newRow("past U+10FFFF")
+        << QByteArray("\xF4\x90\x80\x80") << plain << QByteArray() << invalid;
+    QTest::newRow("cut short") << QByteArray("\xE2\x82") << plain << QByteArray() << invalid;
     QTest::newRow("Latin-1 declared")
         << QByteArray("caf\xE9") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")
-        << QByteArray();
+        << QByteArray() << QString();
     QTest::newRow("US-ASCII declared, UTF-8 in the text")
         << QByteArray("caf\xC3\xA9") << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>")
-        << QByteArray();
-    QTest::newRow("declaration of version 2")
-        << QByteArray("t") << QByteArray("<?xml version=\"2.0\"?>") << QByteArray();
-    QTest::newRow("no declaration") << QByteArray("t") << QByteArray() << QByteArray();
+        << QByteArray() << invalid;
+    QTest::newRow("no declaration") << QByteArray("t") << QByteArray() << QByteArray() << QString();
     QTest::newRow("comment and blank after the root")
-        << QByteArray("t") << plain << QByteArray("\n<!-- kept -->\n");
-    QTest::newRow("text after the root") << QByteArray("t") << plain << QByteArray("junk");
-    QTest::newRow("second root") << QByteArray("t") << plain << QByteArray("<Todo></Todo>");
-    QTest::newRow("end tag in an attribute-free comment")
-        << QByteArray("t") << plain << QByteArray("<!-- </Todo> -- -->");
+        << QByteArray("t") << plain << QByteArray("\n<!-- kept -->\n") << QString();
+    QTest::newRow("text after the root")
+        << QByteArray("t") << plain << QByteArray("junk") << u"Junk after document element"_qs;
+    QTest::newRow("second root") << QByteArray("t") << plain << QByteArray("<Todo></Todo>")
+                                 << u"Junk after document element"_qs;
+    QTest::newRow("end tag in a comment")
+        << QByteArray("t") << plain << QByteArray("<!-- </Todo> -- -->") << invalid;
 }
 
-void TaskFileTest::ownFormLookalikes_readAsTheCheckAndTheTreeSay()
+void TaskFileTest::textBytes_openOnlyWhereXmlAllowsThem()
 {
     QFETCH(QByteArray, title);
     QFETCH(QByteArray, declaration);
     QFETCH(QByteArray, after);
+    QFETCH(QString, refusal);
     const QByteArray item = "<TODOItem><SID>1</SID><PID>0</PID><Priority>0</Priority>"
                             "<CreateTime>45351.5</CreateTime><Title>" +
                             title +
@@ -930,26 +1033,29 @@ void TaskFileTest::ownFormLookalikes_readAsTheCheckAndTheTreeSay()
                             "<AlarmTime>0</AlarmTime><DoneTime>0</DoneTime>"
                             "<DeleteTime>0</DeleteTime></TODOItem>";
     const QByteArray content = declaration + "<Todo>" + item + item + "</Todo>" + after;
-    const CheckedXml checked = CheckXml(content);
     writeFixture(content);
     TaskFile file;
-    if (!checked.error.isEmpty()) {
+    if (!refusal.isEmpty()) {
         try {
             file.OpenTaskFile(m_path);
-            QFAIL("opened a document the check refuses");
+            QFAIL("opened a document XML does not allow");
         } catch (const Failure &failure) {
-            QVERIFY2(failure.message().startsWith(checked.error), qPrintable(failure.message()));
+            QVERIFY2(failure.message().startsWith(refusal + u'\n'), qPrintable(failure.message()));
         }
+        QCOMPARE(readAll(m_path), content);
         return;
     }
     file.OpenTaskFile(m_path);
-    writeFixture(declaration + "<!-- through the tree --><Todo>" + item + item + "</Todo>" + after);
-    TaskFile tree;
-    tree.OpenTaskFile(m_path);
+    writeFixture(declaration + "<!-- around --><Todo>" + item + item + "</Todo>" + after);
+    TaskFile around;
+    around.OpenTaskFile(m_path);
     QCOMPARE(file.ItemCount(), 2);
-    QCOMPARE(tree.ItemCount(), 2);
+    QCOMPARE(around.ItemCount(), 2);
     for (int i = 0; i < 2; ++i)
-        QCOMPARE(file.ReadItem(i), tree.ReadItem(i));
+        QCOMPARE(file.ReadItem(i), around.ReadItem(i));
+    QByteArray expected =
+        declaration.contains("ISO-8859-1") ? QString::fromLatin1(title).toUtf8() : title;
+    QCOMPARE(file.ReadItem(0).Title, expected.replace("&amp;", "&"));
 }
 
 void TaskFileTest::failedRead_thenSaveAndLookUp_keepsWhatReadingAdded()
