@@ -185,10 +185,8 @@ void SyncFaultsTest::faultBetweenSyncs_nothingLostNothingDuplicated_data()
         a.body.replace("\"</", "\"&#13;&#10;X-Smuggled: 1&#13;&#10;&#13;&#10;"
                                "GET /smuggled HTTP/1.1&#13;&#10;Host: 127.0.0.2:1</");
     };
-    QTest::newRow("CR LF in an ETag")
-        << QList<Rule>{FaultProxy::status("PUT", 412), smuggle} << 1 << QString() << false
-        << QStringLiteral("header injection: an ETag with CR LF goes raw into If-Match and "
-                          "splits the request");
+    QTest::newRow("CR LF in an ETag") << QList<Rule>{FaultProxy::status("PUT", 412), smuggle} << 1
+                                      << QString() << false << QString();
     QTest::newRow("lasting 507 on one task's writes")
         << QList<Rule>{FaultProxy::status("PUT", 507, -1)} << 3 << QStringLiteral("keep 1") << true
         << QStringLiteral("one resource's 5xx stops every write after it (one lasting 5xx on "
