@@ -128,10 +128,24 @@ Diese Kopie%1:
     </message>
 </context>
 <context>
+    <name>OpenDocument</name>
+    <message>
+        <source>No browser could be started to open %1.</source>
+        <translation>Es konnte kein Browser gestartet werden, um %1 zu öffnen.</translation>
+    </message>
+</context>
+<context>
     <name>PictureButton</name>
     <message>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>RunKarvel</name>
+    <message>
+        <source>Karvel needs a graphical session (no display found).</source>
+        <translation>Karvel braucht eine grafische Sitzung (keine Anzeige gefunden).</translation>
     </message>
 </context>
 <context>
@@ -275,6 +289,10 @@ Diese Kopie%1:
     <message>
         <source>The task lists are on another server: enter its address.</source>
         <translation>Die Aufgabenlisten liegen auf einem anderen Server: Geben Sie dessen Adresse ein.</translation>
+    </message>
+    <message>
+        <source>Put the user name and password in their own fields.</source>
+        <translation>Tragen Sie Benutzername und Passwort in ihre eigenen Felder ein.</translation>
     </message>
 </context>
 <context>
@@ -647,6 +665,10 @@ Zeile: </translation>
         <source>Restore</source>
         <comment>the tray menu: roll the window down</comment>
         <translation>Ausrollen</translation>
+    </message>
+    <message>
+        <source>No browser could be started to show the help. The help page is %1</source>
+        <translation>Es konnte kein Browser gestartet werden, um die Hilfe anzuzeigen. Die Hilfeseite ist %1</translation>
     </message>
 </context>
 <context>

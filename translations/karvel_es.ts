@@ -128,10 +128,24 @@ Esta copia%1:
     </message>
 </context>
 <context>
+    <name>OpenDocument</name>
+    <message>
+        <source>No browser could be started to open %1.</source>
+        <translation>No se pudo iniciar ningún navegador para abrir %1.</translation>
+    </message>
+</context>
+<context>
     <name>PictureButton</name>
     <message>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>RunKarvel</name>
+    <message>
+        <source>Karvel needs a graphical session (no display found).</source>
+        <translation>Karvel necesita una sesión gráfica (no se encontró ninguna pantalla).</translation>
     </message>
 </context>
 <context>
@@ -275,6 +289,10 @@ Esta copia%1:
     <message>
         <source>The task lists are on another server: enter its address.</source>
         <translation>Las listas de tareas están en otro servidor: escriba su dirección.</translation>
+    </message>
+    <message>
+        <source>Put the user name and password in their own fields.</source>
+        <translation>Escriba el nombre de usuario y la contraseña en sus propios campos.</translation>
     </message>
 </context>
 <context>
@@ -647,6 +665,10 @@ Línea: </translation>
         <source>Restore</source>
         <comment>the tray menu: roll the window down</comment>
         <translation>Desplegar</translation>
+    </message>
+    <message>
+        <source>No browser could be started to show the help. The help page is %1</source>
+        <translation>No se pudo iniciar ningún navegador para mostrar la ayuda. La página de ayuda es %1</translation>
     </message>
 </context>
 <context>

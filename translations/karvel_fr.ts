@@ -128,10 +128,24 @@ Cette copie%1 :
     </message>
 </context>
 <context>
+    <name>OpenDocument</name>
+    <message>
+        <source>No browser could be started to open %1.</source>
+        <translation>Aucun navigateur n'a pu être démarré pour ouvrir %1.</translation>
+    </message>
+</context>
+<context>
     <name>PictureButton</name>
     <message>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>RunKarvel</name>
+    <message>
+        <source>Karvel needs a graphical session (no display found).</source>
+        <translation>Karvel a besoin d'une session graphique (aucun affichage trouvé).</translation>
     </message>
 </context>
 <context>
@@ -275,6 +289,10 @@ Cette copie%1 :
     <message>
         <source>The task lists are on another server: enter its address.</source>
         <translation>Les listes de tâches sont sur un autre serveur : saisissez son adresse.</translation>
+    </message>
+    <message>
+        <source>Put the user name and password in their own fields.</source>
+        <translation>Saisissez le nom d'utilisateur et le mot de passe dans leurs propres champs.</translation>
     </message>
 </context>
 <context>
@@ -647,6 +665,10 @@ Ligne : </translation>
         <source>Restore</source>
         <comment>the tray menu: roll the window down</comment>
         <translation>Dérouler</translation>
+    </message>
+    <message>
+        <source>No browser could be started to show the help. The help page is %1</source>
+        <translation>Aucun navigateur n'a pu être démarré pour afficher l'aide. La page d'aide est %1</translation>
     </message>
 </context>
 <context>

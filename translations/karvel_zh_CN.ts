@@ -127,10 +127,24 @@ This copy%1:
     </message>
 </context>
 <context>
+    <name>OpenDocument</name>
+    <message>
+        <source>No browser could be started to open %1.</source>
+        <translation>无法启动浏览器来打开 %1。</translation>
+    </message>
+</context>
+<context>
     <name>PictureButton</name>
     <message>
         <source>%1 (%2)</source>
         <translation>%1（%2）</translation>
+    </message>
+</context>
+<context>
+    <name>RunKarvel</name>
+    <message>
+        <source>Karvel needs a graphical session (no display found).</source>
+        <translation>Karvel 需要图形会话（未找到显示器）。</translation>
     </message>
 </context>
 <context>
@@ -274,6 +288,10 @@ This copy%1:
     <message>
         <source>The task lists are on another server: enter its address.</source>
         <translation>任务列表位于另一台服务器上：请输入其地址。</translation>
+    </message>
+    <message>
+        <source>Put the user name and password in their own fields.</source>
+        <translation>请将用户名和密码分别填入各自的字段。</translation>
     </message>
 </context>
 <context>
@@ -646,6 +664,10 @@ Line: </source>
         <source>Restore</source>
         <comment>the tray menu: roll the window down</comment>
         <translation>展开</translation>
+    </message>
+    <message>
+        <source>No browser could be started to show the help. The help page is %1</source>
+        <translation>无法启动浏览器来显示帮助。帮助页面位于 %1</translation>
     </message>
 </context>
 <context>
