@@ -516,43 +516,11 @@ TaskRecord TaskFile::Impl::readItem(int position)
     return record;
 }
 
-TaskFile::Contents::Contents() = default;
-TaskFile::Contents::Contents(Contents &&) noexcept = default;
-TaskFile::Contents &TaskFile::Contents::operator=(Contents &&) noexcept = default;
-TaskFile::Contents::~Contents() = default;
-
-TaskFile::Contents TaskFile::ReadContents(const QString &path, QChar decimalSeparator)
-{
-    Contents contents;
-    contents.path = path;
-    auto impl = std::make_unique<Impl>();
-    try {
-        impl->read(path, decimalSeparator);
-    } catch (...) {
-        contents.failure = std::current_exception();
-        return contents;
-    }
-    contents.impl = std::move(impl);
-    return contents;
-}
-
 void TaskFile::OpenTaskFile(const QString &path)
 {
     // A save in flight may still point into the document read before.
     WaitForSaves();
     d->read(path, UserDecimalSeparator());
-}
-
-void TaskFile::OpenTaskFile(Contents contents)
-{
-    // A save in flight may still point into the document read before.
-    WaitForSaves();
-    if (contents.failure) {
-        d->path = contents.path;
-        std::rethrow_exception(contents.failure);
-    }
-    contents.impl->writer = std::move(d->writer);
-    d = std::move(contents.impl);
 }
 
 int TaskFile::ItemCount() const

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <exception>
 #include <memory>
 #include <vector>
 
@@ -44,31 +43,6 @@ public:
     // fails with the reason, a line break, "Line: N", a line break and the first 40 characters
     // of that line; the file is left as it is.
     void OpenTaskFile(const QString &path);
-
-    // A task file read before it is opened, with the record of each item: what OpenTaskFile
-    // and then ReadItem of every item in order would read. Made on any thread, since it
-    // touches nothing else; a failure to read the file is kept, to be thrown where it is
-    // opened.
-    class Contents {
-    public:
-        Contents(Contents &&) noexcept;
-        Contents &operator=(Contents &&) noexcept;
-        ~Contents();
-
-    private:
-        friend class TaskFile;
-        Contents();
-        QString path;
-        std::unique_ptr<Impl> impl;
-        std::exception_ptr failure;
-    };
-    // Reads the file at path, with the records of the items in order up to the first that
-    // fails, as OpenTaskFile would, taking the decimal separator to read times with
-    // (UserDecimalSeparator(), asked on the GUI thread).
-    static Contents ReadContents(const QString &path, QChar decimalSeparator);
-    // Opens contents read before, as OpenTaskFile(path) would have, and fails as it would
-    // have. The records read then are ReadAllItems' until the items change.
-    void OpenTaskFile(Contents contents);
 
     // Every child node of the root counts as an item, whatever its kind or name.
     int ItemCount() const;

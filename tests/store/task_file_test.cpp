@@ -18,10 +18,8 @@
 #include <pugixml.hpp>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <memory>
-#include <thread>
 
 // The XML task file: reading, writing, saving and every failure the user can be shown.
 class TaskFileTest : public QObject {
@@ -59,9 +57,6 @@ private Q_SLOTS:
     void failedRead_thenSaveAndLookUp_keepsWhatReadingAdded();
     void changesDuringABackgroundSave_endInOneFileHoldingAll();
     void batch_savesOnceAtItsEnd();
-    void readAhead_opensAndReadsAsReadingThen_data();
-    void readAhead_opensAndReadsAsReadingThen();
-    void readAhead_changedItemsReadAsChanged();
 
 private:
     QString writeFixture(const QByteArray &content);
@@ -1152,125 +1147,6 @@ void TaskFileTest::batch_savesOnceAtItsEnd()
     reopened.OpenTaskFile(m_path);
     QCOMPARE(reopened.ItemCount(), 5);
     QCOMPARE(reopened.ReadItem(4).SID, 6);
-}
-
-namespace {
-
-// Everything a start sees of a file: the failure opening it, or the records read in order up
-// to the first failure, then the bytes a save writes and where a lookup finds SID 1.
-QString startSees(TaskFile &file, const std::function<void()> &open,
-                  const std::function<std::vector<TaskRecord>()> &readItems, const QString &path)
-{
-    QString seen;
-    try {
-        open();
-    } catch (const Failure &f) {
-        return u"open failed: "_qs + f.message();
-    }
-    try {
-        for (const TaskRecord &r : readItems())
-            seen += u"%1 %2 %3 %4|"_qs.arg(r.SID)
-                        .arg(QString::fromUtf8(r.Title))
-                        .arg(r.CreateTime, 0, 'g', 17)
-                        .arg(r.Alarm);
-    } catch (const Failure &f) {
-        seen += u"read failed: "_qs + f.message();
-    }
-    file.SaveTaskFile();
-    seen += u"\nsaved: "_qs + QString::fromUtf8(readAll(path));
-    try {
-        return seen + u"\nSID 1 at %1"_qs.arg(file.FindItemIndex(1));
-    } catch (const Failure &f) {
-        return seen + u"\nlookup failed: "_qs + f.message();
-    }
-}
-
-std::vector<TaskRecord> readEach(TaskFile &file)
-{
-    std::vector<TaskRecord> records;
-    for (int i = 0; i < file.ItemCount(); ++i)
-        records.push_back(file.ReadItem(i));
-    return records;
-}
-
-} // namespace
-
-// A file read ahead on another thread opens and reads exactly as one read when opened: the
-// same records, failures, saved bytes and lookups, whether its items are read all at once or
-// one by one.
-void TaskFileTest::readAhead_opensAndReadsAsReadingThen_data()
-{
-    QTest::addColumn<QByteArray>("content");
-    const QByteArray own = "<TODOItem><SID>1</SID><PID>0</PID><Priority>0</Priority>"
-                           "<CreateTime>45351.5</CreateTime><Title>a &amp; b</Title><Content>"
-                           "</Content><Alarm>TRUE</Alarm><AlarmTime>45351.75</AlarmTime>"
-                           "<DoneTime>0</DoneTime><DeleteTime>0</DeleteTime></TODOItem>";
-    QTest::newRow("own form") << document(own + own);
-    QTest::newRow("hand-edited, fields missing")
-        << QByteArray("<!-- mine --><Todo>\n  <TODOItem><Title>t</Title><SID>1</SID>"
-                      "<PID>0</PID><Priority>0</Priority><CreateTime>45351.5</CreateTime>"
-                      "<Alarm>true</Alarm><AlarmTime>0</AlarmTime><DoneTime>0</DoneTime>"
-                      "<DeleteTime>0</DeleteTime></TODOItem>\n") +
-               item("<SID>2</SID><Title>u</Title>" + OtherFields) + "\n</Todo>";
-    QTest::newRow("second item fails") << document(own + item("<SID>x</SID>" + OtherFields) + own);
-    QTest::newRow("not well-formed") << QByteArray("<Todo><TODOItem></Todo>");
-    QTest::newRow("no file") << QByteArray();
-}
-
-void TaskFileTest::readAhead_opensAndReadsAsReadingThen()
-{
-    QFETCH(QByteArray, content);
-    const auto fixture = [&] {
-        QFile::remove(m_path);
-        if (!content.isEmpty())
-            writeFixture(content);
-    };
-    fixture();
-    TaskFile then;
-    const QString expected = startSees(
-        then, [&] { then.OpenTaskFile(m_path); }, [&] { return readEach(then); }, m_path);
-    QVERIFY(!expected.isEmpty());
-
-    for (const bool allAtOnce : {true, false}) {
-        fixture();
-        std::optional<TaskFile::Contents> contents;
-        std::thread reader([&] { contents.emplace(TaskFile::ReadContents(m_path, u'.')); });
-        reader.join();
-        TaskFile ahead;
-        const auto readItems = [&] { return allAtOnce ? ahead.ReadAllItems() : readEach(ahead); };
-        QCOMPARE(startSees(
-                     ahead, [&] { ahead.OpenTaskFile(*std::move(contents)); }, readItems, m_path),
-                 expected);
-    }
-}
-
-// The records read ahead give way to the items' changes.
-void TaskFileTest::readAhead_changedItemsReadAsChanged()
-{
-    writeFixture(document(item("<SID>1</SID><Title>a</Title>" + OtherFields) +
-                          item("<SID>2</SID><Title>b</Title>" + OtherFields) +
-                          item("<SID>3</SID><Title>c</Title>" + OtherFields)));
-    const auto sids = [](const std::vector<TaskRecord> &records) {
-        QList<qint32> result;
-        for (const TaskRecord &r : records)
-            result << r.SID;
-        return result;
-    };
-    TaskFile file;
-    file.OpenTaskFile(TaskFile::ReadContents(m_path, u'.'));
-    file.RemoveItem(0);
-    QCOMPARE(sids(file.ReadAllItems()), (QList<qint32>{2, 3}));
-
-    file.OpenTaskFile(TaskFile::ReadContents(m_path, u'.'));
-    TaskRecord changed;
-    changed.SID = 2;
-    changed.Title = "changed";
-    file.WriteItem(file.ItemAt(1), changed);
-    const std::vector<TaskRecord> records = file.ReadAllItems();
-    QCOMPARE(records.size(), size_t(3));
-    QCOMPARE(records[1], changed);
-    // Read again, all at once, as read the first time.
-    QCOMPARE(file.ReadAllItems(), records);
 }
 
 QTEST_GUILESS_MAIN(TaskFileTest)
