@@ -49,7 +49,7 @@ public:
     explicit SyncWorker(SyncController *controller) : m_controller(controller) {}
 
     void run(quint64 cycle, const SyncConfig &config, const QList<TaskRecord> &tasks,
-             const QHash<qint32, qint64> &changedAt)
+             const QHash<qint32, qint64> &changedAt, bool userAsked)
     {
         SyncRunner *engine = nullptr;
         QString why;
@@ -90,6 +90,7 @@ public:
                 [c = m_controller, cycle, done, total] { c->progress(cycle, done, total); },
                 Qt::QueuedConnection);
         };
+        engine->userAsked = userAsked;
         const SyncResult result =
             engine->run(tasks, changedAt, [this, cycle](const QList<LocalChange> &changes) {
                 return applyOnUi(cycle, changes);
@@ -273,6 +274,8 @@ void SyncController::syncNow()
         return;
     m_authFailed = false;
     m_failures = 0;
+    // The user's press: it confirms removals the last sync held back (a timed sync never does).
+    m_userAsked = true;
     if (m_running) {
         m_again = true;
         return;
@@ -345,11 +348,14 @@ void SyncController::startCycle()
     config.limits = limits;
     const QList<TaskRecord> tasks = m_host.syncTasks();
     const QHash<qint32, qint64> changedAt = std::exchange(m_changedAt, {});
+    const bool userAsked = std::exchange(m_userAsked, false);
     SyncWorker *worker = m_worker;
     const quint64 cycle = m_cycle;
     QMetaObject::invokeMethod(
         m_worker,
-        [worker, cycle, config, tasks, changedAt] { worker->run(cycle, config, tasks, changedAt); },
+        [worker, cycle, config, tasks, changedAt, userAsked] {
+            worker->run(cycle, config, tasks, changedAt, userAsked);
+        },
         Qt::QueuedConnection);
     setStatus(QStringLiteral("Syncing…"));
 }

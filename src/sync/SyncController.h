@@ -106,6 +106,7 @@ private:
     bool m_running = false;
     bool m_again = false;
     bool m_applying = false;
+    bool m_userAsked = false; // the next sync follows the user's "Sync now"
     int m_failures = 0;
     int m_progressDone = 0;
     int m_progressTotal = 0;

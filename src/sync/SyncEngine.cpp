@@ -4,6 +4,7 @@
 #include "store/DateTimeNumber.h"
 #include "sync/DavXml.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMultiHash>
 #include <QUuid>
@@ -18,6 +19,11 @@ namespace {
 const QByteArray IcsType = "text/calendar; charset=utf-8";
 constexpr int MultigetBatch = 200;
 constexpr int MaxRounds = 3;
+// Pages of one listing a server that cuts its answers short may send.
+constexpr int MaxPages = 100;
+// One sync removes at most this share of the synced tasks here (and more than MinHeld) before
+// the user confirms.
+constexpr int MinHeld = 3;
 constexpr qint64 CheckpointMs = 10'000;
 const QByteArray ConflictSuffix = " (conflict)";
 // Written as the ETag of a resource the server did not tell us the ETag of: any condition on
@@ -84,6 +90,16 @@ bool sameEntry(const SyncEntry &a, const SyncEntry &b)
     return a.sid == b.sid && a.localCreateTime == b.localCreateTime && a.etag == b.etag &&
            a.href == b.href && a.created == b.created && a.localModified == b.localModified &&
            a.base == b.base && sameBytes(a.ical, b.ical) && a.uid == b.uid;
+}
+
+// The server does not take a sync token: it no longer knows it (403, 409, 410, 412, 400 and
+// 404 are all seen), or has no room to answer from it (507). A full listing follows.
+bool refusesToken(const DavResponse &response)
+{
+    if (response.outcome != DavResponse::Answered)
+        return false;
+    const int s = response.status;
+    return (s >= 400 && s < 500 && s != 401 && s != 407 && s != 408 && s != 429) || s == 507;
 }
 
 DavRequest davRequest(const QByteArray &method, const QUrl &url, const QByteArray &body,
@@ -215,7 +231,9 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
 {
     Result result;
     m_error.clear();
+    m_notes.clear();
     m_choices.clear();
+    m_userAsked = std::exchange(userAsked, false);
     QString why;
     if (!DavClient::allowedUrl(m_server, &why)) {
         result.message = why;
@@ -274,7 +292,11 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
             m_error = QStringLiteral("This server has several task lists: choose one.");
             break;
         }
-        result.message = m_error.isEmpty() ? m_stateNote : m_error;
+        QStringList parts;
+        for (const QString &part : QStringList{m_error} + m_notes + QStringList{m_stateNote})
+            if (!part.isEmpty() && !parts.contains(part))
+                parts << part;
+        result.message = parts.join(QLatin1Char(' '));
         if (step == Step::Ok || step == Step::Failed)
             m_stateNote.clear();
         return result;
@@ -301,6 +323,8 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     m_clean = false;
     QList<TaskRecord> current = tasks;
     bool leftOver = false;
+    bool held = false;
+    m_confirmable = std::exchange(m_announced, {});
     for (int round = 0;; ++round) {
         Plan plan = reconcile(current, delta, &result);
         if (!plan.local.isEmpty()) {
@@ -312,7 +336,9 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
             afterApply(applied);
             current = applied.tasks;
         }
-        if (round == 0 && delta.token != m_state.syncToken) {
+        if (plan.held)
+            held = true;
+        if (round == 0 && !held && delta.token != m_state.syncToken) {
             m_state.syncToken = delta.token;
             m_dirty = true;
         }
@@ -344,7 +370,7 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     }
     // Clean: the next sync may skip deciding when nothing changes meanwhile.
     m_clean =
-        !leftOver && m_error.isEmpty() &&
+        !leftOver && !held && m_error.isEmpty() &&
         std::none_of(m_state.entries.cbegin(), m_state.entries.cend(), [](const SyncEntry &e) {
             return e.sid == 0 || e.etag.isEmpty() || e.etag == UnknownEtag;
         });
@@ -520,6 +546,12 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
     QStringList needData;
     const auto take = [&](const DavXml::Multistatus &ms) {
         for (const DavXml::Resource &r : ms.resources) {
+            // The server cut its answer short (RFC 6578 3.6): what is not listed may still
+            // be there.
+            if (r.status == 507) {
+                delta->truncated = true;
+                continue;
+            }
             const QString path = memberPath(r.href);
             if (path.isEmpty())
                 continue;
@@ -545,54 +577,76 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
         *ms = DavXml::parseMultistatus(response.body);
         return response;
     };
-    const Step unreadable = Step::Failed;
     const QString unreadableText = QStringLiteral("The server's answer could not be read.");
 
-    DavXml::Multistatus ms;
+    // sync-collection from `token`, page after page while the server cuts its answers short
+    // and gives a token to go on from. `refused`: the server does not take the token.
+    const auto syncCollection = [&](QByteArray token, bool withData, bool *refused) {
+        for (int page = 0; page < MaxPages; ++page) {
+            DavXml::Multistatus ms;
+            const DavResponse response = report(DavXml::syncCollection(token, withData), "0", &ms);
+            if (refusesToken(response)) {
+                // After the first page: the listing stays cut short.
+                *refused = page == 0;
+                return Step::Ok;
+            }
+            if (!response.ok())
+                return fail(response);
+            if (!ms.ok)
+                return fail(unreadableText);
+            delta->truncated = false;
+            take(ms);
+            delta->token = ms.syncToken;
+            if (!delta->truncated || ms.syncToken.isEmpty() || ms.syncToken == token)
+                break;
+            token = ms.syncToken;
+        }
+        return Step::Ok;
+    };
+
     if (m_syncCollection && !m_state.syncToken.isEmpty()) {
-        // What changed since the last token, with the data of each change.
-        const DavResponse response =
-            report(DavXml::syncCollection(m_state.syncToken, true), "0", &ms);
-        // A token the server no longer knows: list everything below.
-        if (response.outcome == DavResponse::Answered &&
-            (response.status == 403 || response.status == 409 || response.status == 400 ||
-             response.status == 412)) {
+        // What changed since the last token, with the data of each change. Any refusal of
+        // the token (one the server no longer knows, or will not page from): list everything.
+        bool refused = false;
+        const Step step = syncCollection(m_state.syncToken, true, &refused);
+        if (step != Step::Ok)
+            return step;
+        if (refused) {
             m_state.syncToken.clear();
             m_dirty = true;
-        } else if (!response.ok()) {
-            return fail(response);
-        } else if (!ms.ok) {
-            m_error = unreadableText;
-            return unreadable;
-        } else {
-            delta->token = ms.syncToken;
-            take(ms);
         }
     }
     if (m_state.syncToken.isEmpty()) {
         delta->full = true;
-        DavResponse response;
         if (m_syncCollection && !m_state.entries.isEmpty()) {
             // Tasks are known: their ETags tell what to fetch, and the listing brings a token.
-            response = report(DavXml::syncCollection({}, false), "0", &ms);
-            delta->token = ms.syncToken;
+            bool refused = false;
+            const Step step = syncCollection({}, false, &refused);
+            if (step != Step::Ok)
+                return step;
+            if (refused)
+                return fail(QStringLiteral("The server refused to list the task list."));
         } else {
             // Nothing known yet: everything with its data in one answer, the cheapest listing
             // a server gives. The token comes with the next sync's listing.
-            response = report(DavXml::calendarQuery(m_state.entries.isEmpty()), "1", &ms);
+            DavXml::Multistatus ms;
+            const DavResponse response =
+                report(DavXml::calendarQuery(m_state.entries.isEmpty()), "1", &ms);
+            if (!response.ok())
+                return fail(response);
+            if (!ms.ok)
+                return fail(unreadableText);
+            take(ms);
         }
-        if (!response.ok())
-            return fail(response);
-        if (!ms.ok) {
-            m_error = unreadableText;
-            return unreadable;
-        }
-        take(ms);
     }
     const Step step = fetchData(needData, delta);
     if (step != Step::Ok)
         return step;
-    if (delta->full) {
+    if (delta->full && delta->truncated) {
+        // Part of the list only: nothing is taken as gone, and the next sync lists it all
+        // again rather than going on from this listing's token.
+        delta->token.clear();
+    } else if (delta->full) {
         for (const SyncEntry &e : std::as_const(m_state.entries))
             if (!e.etag.isEmpty() && !listed.contains(e.href))
                 delta->removed.insert(e.href);
@@ -714,6 +768,8 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
     QList<SyncEntry> kept;
     kept.reserve(m_state.entries.size());
     QList<SyncEntry> added;
+    QList<LocalChange> removals; // local tasks the server no longer holds
+    QStringList removalPaths;
     // Decides one entry; false drops it.
     const auto decide = [&](SyncEntry &e) -> bool {
         const TaskRecord *local = nullptr;
@@ -775,12 +831,13 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
                 plan.writes.append({Write::Create, e.uid, localFields, {}});
                 return true;
             } else if (local) {
+                // Decided below, with all of this sync's removals.
                 LocalChange c;
                 c.kind = LocalChange::Delete;
                 c.sid = local->SID;
                 c.expected = *local;
-                plan.local.append(c);
-                ++result->downloaded;
+                removals.append(c);
+                removalPaths.append(e.href);
             }
             return false;
         }
@@ -847,16 +904,63 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
             plan.writes.append({Write::Update, e.uid, merged, e.etag});
         return true;
     };
-    for (const SyncEntry &original : std::as_const(m_state.entries)) {
+    qsizetype synced = 0;
+    QHash<QString, qsizetype> originalIndex;
+    for (qsizetype i = 0; i < m_state.entries.size(); ++i) {
+        const SyncEntry &original = m_state.entries.at(i);
         entryPaths.insert(original.href);
+        if (!original.etag.isEmpty())
+            ++synced;
         SyncEntry e = original;
+        const qsizetype removalsBefore = removals.size();
         if (!decide(e)) {
-            touch(original.uid);
+            if (removals.size() > removalsBefore)
+                originalIndex.insert(original.href, i);
+            else
+                touch(original.uid);
             continue;
         }
         if (!sameEntry(original, e))
             touch(e.uid);
         kept.append(std::move(e));
+    }
+    // The deletion guard: one sync removes at most half of the synced tasks here (or up to
+    // MinHeld) unless the user confirms what the last sync held back and told of. A server
+    // that lists nothing, a proxy's empty answer or a wrong collection must not empty the
+    // list.
+    QList<qsizetype> carryOut;
+    QList<qsizetype> hold;
+    for (qsizetype i = 0; i < removals.size(); ++i)
+        (m_userAsked && m_confirmable.contains(removalPaths.at(i)) ? carryOut : hold).append(i);
+    if (hold.size() <= MinHeld || hold.size() * 2 <= synced) {
+        carryOut += hold;
+        hold.clear();
+    }
+    for (const qsizetype i : std::as_const(carryOut)) {
+        plan.local.append(removals.at(i));
+        touch(m_state.entries.at(originalIndex.value(removalPaths.at(i))).uid);
+        ++result->downloaded;
+    }
+    for (const qsizetype i : std::as_const(hold)) {
+        // Kept as it was: the next listing shows the same removal again.
+        kept.append(m_state.entries.at(originalIndex.value(removalPaths.at(i))));
+        m_announced.insert(removalPaths.at(i));
+    }
+    if (!hold.isEmpty()) {
+        plan.held = true;
+        result->held = int(hold.size());
+        const qsizetype listed = synced - hold.size();
+        m_notes << (listed == 0
+                        ? QCoreApplication::translate(
+                              "Sync", "The server lists none of %1 synced tasks; nothing was "
+                                      "deleted. Press Sync now to delete them here too.")
+                              .arg(synced)
+                        : QCoreApplication::translate(
+                              "Sync", "The server lists only %1 of %2 synced tasks; nothing was "
+                                      "deleted. Press Sync now to delete the other %3 here too.")
+                              .arg(listed)
+                              .arg(synced)
+                              .arg(hold.size()));
     }
 
     // Resources new to this sync: tasks the local side already holds (matched by their

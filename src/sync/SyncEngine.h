@@ -55,6 +55,7 @@ private:
     };
     struct Delta {
         bool full = false;              // every resource was listed
+        bool truncated = false;         // the server cut its listing short (507)
         QHash<QString, Remote> changed; // path -> resource whose ETag differs from the state's
         QSet<QString> removed;          // paths gone from the server
         QByteArray token;               // the token after this listing
@@ -69,6 +70,7 @@ private:
     struct Plan {
         QList<LocalChange> local;
         QList<Write> writes;
+        bool held = false; // removals were held back: the listing is to be seen again
     };
     enum class Step { Ok, Failed, AuthFailed, Cancelled, NeedsChoice };
 
@@ -107,6 +109,10 @@ private:
     bool m_dirty = false; // the state differs from its files
     bool m_clean = false; // the last sync left nothing undone
     QList<TaskRecord> m_lastTasks;
+    QStringList m_notes;         // for the status line, beside m_error
+    QSet<QString> m_announced;   // paths whose removal was held and told of by the last run
+    QSet<QString> m_confirmable; // m_announced as this run found it
+    bool m_userAsked = false;    // this run follows the user's "Sync now"
     QHash<qint32, std::pair<TaskRecord, SyncFields>> m_fields;
 };
 

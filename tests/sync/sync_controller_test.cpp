@@ -30,6 +30,7 @@ private Q_SLOTS:
     void noSecretStore_keepsThePasswordForTheSession();
     void missingModule_saysSoAndLosesNothing();
     void cancelAndDestroyMidUpload_endPromptlyAndLoseNothing();
+    void serverEmptied_timedSyncHoldsTheRemovalsAndSyncNowConfirms();
 
 private:
     void writeSettings(const QByteArray &text);
@@ -334,6 +335,47 @@ void SyncControllerTest::cancelAndDestroyMidUpload_endPromptlyAndLoseNothing()
     QCOMPARE(done.first().first().toInt(), int(SyncEngine::Result::Done));
     QCOMPARE(m_server->resources(m_list).size(), 150);
     QCOMPARE(m_host.tasks.size(), 150);
+}
+
+void SyncControllerTest::serverEmptied_timedSyncHoldsTheRemovalsAndSyncNowConfirms()
+{
+    writeSettings("[Sync]\nServer=" + m_list.toEncoded() + "\nUser=alice\n");
+    m_secrets.secrets.insert(QStringLiteral("alice@") + m_list.toString(),
+                             RadicaleServer::password());
+    for (int i = 0; i < 5; ++i)
+        m_host.add("Task " + QByteArray::number(i));
+    auto c = controller();
+    QSignalSpy finished(c.get(), &SyncController::finished);
+    c->start();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20'000);
+    QCOMPARE(m_server->resources(m_list).size(), 5);
+
+    // Every task goes from the server; a local change brings a sync of its own.
+    for (const QString &path : m_server->resources(m_list).keys()) {
+        QUrl url = m_list;
+        url.setPath(path);
+        QCOMPARE(m_server->request("DELETE", url) / 100, 2);
+    }
+    m_host.add("New here");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20'000);
+    QVERIFY2(c->statusText().endsWith(QStringLiteral(
+                 "The server lists none of 5 synced tasks; nothing was deleted. Press Sync now "
+                 "to delete them here too.")),
+             qPrintable(c->statusText()));
+    QCOMPARE(m_host.tasks.size(), 6);
+    QCOMPARE(m_server->resources(m_list).size(), 1);
+    // Another change: still held.
+    m_host.edit(m_host.findTitle("New here")->SID, [](TaskRecord &r) { r.Title = "Renamed"; });
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 20'000);
+    QCOMPARE(m_host.tasks.size(), 6);
+
+    // The user's press confirms.
+    c->syncNow();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 4, 20'000);
+    QCOMPARE(m_host.titles(), QStringList{"Renamed"});
+    QVERIFY2(c->statusText().startsWith(QStringLiteral("Last sync: ")) &&
+                 !c->statusText().contains(QStringLiteral("nothing was deleted")),
+             qPrintable(c->statusText()));
 }
 
 QTEST_GUILESS_MAIN(SyncControllerTest)

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +64,132 @@ QStringList view(const MemoryHost &host)
     return out;
 }
 
+// One task list at /cal/ in memory, with sync tokens, for answers no real server gives: a
+// token refused, a listing cut short, an unreadable resource, a write that keeps failing.
+struct FakeDav {
+    struct Item {
+        QByteArray etag;
+        QByteArray ical;
+        int changed = 0; // the generation of its last change
+        bool gone = false;
+    };
+    FakeHttpServer http;
+    QMap<QByteArray, Item> items; // name -> resource
+    int generation = 1;
+    int refuseTokenWith = 0;           // a REPORT from a token gets this status
+    int listOnly = -1;                 // a full listing shows this many members, then 507
+    QHash<QByteArray, int> failWrites; // name -> status every PUT and DELETE of it gets
+    QList<QByteArray> writes;          // "PUT name" / "DELETE name", in order
+
+    FakeDav()
+    {
+        http.answer = [this](const FakeHttpServer::Request &r) { return serve(r); };
+    }
+    QUrl url() const { return QUrl(QString::fromLatin1(http.base() + "/cal/")); }
+    void put(const QByteArray &name, const QByteArray &ical)
+    {
+        Item &i = items[name];
+        i.ical = ical;
+        i.gone = false;
+        i.changed = ++generation;
+        i.etag = '"' + QByteArray::number(generation) + '"';
+    }
+    void remove(const QByteArray &name)
+    {
+        items[name].gone = true;
+        items[name].changed = ++generation;
+    }
+    int count() const
+    {
+        return int(
+            std::count_if(items.cbegin(), items.cend(), [](const Item &i) { return !i.gone; }));
+    }
+
+private:
+    static QByteArray multistatus(const QByteArray &inner)
+    {
+        return FakeHttpServer::reply(207,
+                                     "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" "
+                                     "xmlns:c=\"urn:ietf:params:xml:ns:caldav\">" +
+                                         inner + "</d:multistatus>",
+                                     {{"Content-Type", "application/xml"}});
+    }
+    static QByteArray member(const QByteArray &name, const Item &i, bool withData)
+    {
+        if (i.gone)
+            return "<d:response><d:href>/cal/" + name +
+                   "</d:href><d:status>HTTP/1.1 404 Not Found</d:status></d:response>";
+        QByteArray data;
+        if (withData)
+            data = "<c:calendar-data>" + QString::fromUtf8(i.ical).toHtmlEscaped().toUtf8() +
+                   "</c:calendar-data>";
+        return "<d:response><d:href>/cal/" + name + "</d:href><d:propstat><d:prop><d:getetag>" +
+               i.etag + "</d:getetag>" + data +
+               "</d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>";
+    }
+    QByteArray serve(const FakeHttpServer::Request &r)
+    {
+        const QByteArray name = r.path.mid(5);
+        if (r.method == "PROPFIND")
+            return multistatus(
+                "<d:response><d:href>/cal/</d:href><d:propstat><d:prop><d:resourcetype>"
+                "<d:collection/><c:calendar/></d:resourcetype><d:supported-report-set>"
+                "<d:supported-report><d:report><d:sync-collection/></d:report>"
+                "</d:supported-report></d:supported-report-set></d:prop>"
+                "<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>");
+        if (r.method == "PUT" || r.method == "DELETE") {
+            writes << r.method + ' ' + name;
+            if (failWrites.contains(name))
+                return FakeHttpServer::reply(failWrites.value(name));
+            if (r.method == "DELETE") {
+                remove(name);
+                return FakeHttpServer::reply(204);
+            }
+            put(name, r.body);
+            return FakeHttpServer::reply(201, {}, {{"ETag", items[name].etag}});
+        }
+        if (r.method != "REPORT")
+            return FakeHttpServer::reply(405);
+        const bool withData = r.body.contains("calendar-data");
+        QByteArray inner;
+        if (r.body.contains("calendar-multiget")) {
+            static const QRegularExpression href("<d:href>/cal/([^<]*)</d:href>");
+            for (auto m = href.globalMatch(QString::fromUtf8(r.body)); m.hasNext();) {
+                const QByteArray n = m.next().captured(1).toUtf8();
+                inner += member(n, items.value(n, Item{{}, {}, 0, true}), true);
+            }
+            return multistatus(inner);
+        }
+        static const QRegularExpression tokenIn("<d:sync-token>t([0-9]+)</d:sync-token>");
+        const auto token = tokenIn.match(QString::fromUtf8(r.body));
+        if (token.hasMatch()) {
+            if (refuseTokenWith)
+                return FakeHttpServer::reply(refuseTokenWith);
+            const int since = token.captured(1).toInt();
+            for (auto it = items.cbegin(); it != items.cend(); ++it)
+                if (it->changed > since)
+                    inner += member(it.key(), *it, withData);
+        } else {
+            int shown = 0;
+            for (auto it = items.cbegin(); it != items.cend(); ++it) {
+                if (it->gone)
+                    continue;
+                if (listOnly >= 0 && shown == listOnly) {
+                    // Cut short, without a token to go on from.
+                    return multistatus(inner + "<d:response><d:href>/cal/</d:href><d:status>"
+                                               "HTTP/1.1 507 Insufficient Storage</d:status>"
+                                               "</d:response>");
+                }
+                inner += member(it.key(), *it, withData);
+                ++shown;
+            }
+        }
+        if (!r.body.contains("calendar-query"))
+            inner += "<d:sync-token>t" + QByteArray::number(generation) + "</d:sync-token>";
+        return multistatus(inner);
+    }
+};
+
 #define SYNC_OK(store)                                                                             \
     do {                                                                                           \
         const SyncEngine::Result r_ = (store).sync();                                              \
@@ -93,6 +220,8 @@ private Q_SLOTS:
     void sidGivenOutAgain_isANewTask();
     void misbehavingServer_failsCleanlyAndChangesNothing_data();
     void misbehavingServer_failsCleanlyAndChangesNothing();
+    void fewerTasksListed_deletesNothingUntilTheUserConfirms_data();
+    void fewerTasksListed_deletesNothingUntilTheUserConfirms();
 
 private:
     std::unique_ptr<Store> store(const QUrl &server, bool syncCollection = true);
@@ -582,6 +711,79 @@ void SyncEngineTest::misbehavingServer_failsCleanlyAndChangesNothing()
     QCOMPARE(r.message, message);
     QCOMPARE(a->host.tasks, before);
     QCOMPARE(a->host.applyCalls, 0);
+}
+
+void SyncEngineTest::fewerTasksListed_deletesNothingUntilTheUserConfirms_data()
+{
+    QTest::addColumn<int>("refuseToken"); // the status a REPORT from the token gets; 0: taken
+    QTest::addColumn<int>("lost");        // tasks the server loses without a trace
+    QTest::addColumn<int>("deleted");     // tasks another client deletes
+    QTest::addColumn<int>("listOnly");    // a full listing lists this many, then 507; -1: all
+    QTest::addColumn<int>("held");        // removals held until the user confirms
+    QTest::addColumn<QString>("message");
+    const QString none = QStringLiteral("The server lists none of 6 synced tasks; nothing was "
+                                        "deleted. Press Sync now to delete them here too.");
+    const QString some = QStringLiteral("The server lists only 2 of 6 synced tasks; nothing was "
+                                        "deleted. Press Sync now to delete the other 4 here too.");
+    QTest::newRow("token refused, then an empty listing") << 403 << 6 << 0 << -1 << 6 << none;
+    QTest::newRow("token refused, one of three listed and 507")
+        << 403 << 0 << 0 << 1 << 0 << QString();
+    QTest::newRow("another client deletes four of six") << 0 << 0 << 4 << -1 << 4 << some;
+    QTest::newRow("another client deletes three of six") << 0 << 0 << 3 << -1 << 0 << QString();
+    for (const int status : {400, 403, 404, 409, 410, 412, 507})
+        QTest::addRow("token refused with %d, the full listing follows", status)
+            << status << 0 << 0 << -1 << 0 << QString();
+}
+
+void SyncEngineTest::fewerTasksListed_deletesNothingUntilTheUserConfirms()
+{
+    QFETCH(int, refuseToken);
+    QFETCH(int, lost);
+    QFETCH(int, deleted);
+    QFETCH(int, listOnly);
+    QFETCH(int, held);
+    QFETCH(QString, message);
+    FakeDav dav;
+    auto a = store(dav.url());
+    for (int i = 0; i < 6; ++i)
+        a->host.add("Task " + QByteArray::number(i));
+    SYNC_OK(*a);
+    SYNC_OK(*a); // brings a token
+    QVERIFY(!a->engine->state().syncToken.isEmpty());
+    QCOMPARE(dav.count(), 6);
+    const auto before = a->host.tasks;
+    dav.writes.clear();
+
+    for (int i = 0; i < lost; ++i)
+        dav.items.erase(dav.items.begin());
+    for (int i = 0; i < deleted; ++i)
+        dav.remove(dav.items.keys().at(i));
+    dav.refuseTokenWith = refuseToken;
+    dav.listOnly = listOnly;
+    const int left = dav.count();
+    for (int run = 0; run < 2; ++run) { // a timed sync holds the removals every time
+        const SyncEngine::Result r = a->sync();
+        QCOMPARE(r.outcome, SyncEngine::Result::Done);
+        QCOMPARE(r.message, message);
+        QCOMPARE(r.held, held);
+        if (held || listOnly >= 0)
+            QCOMPARE(a->host.tasks, before);
+        else
+            QCOMPARE(a->host.tasks.size(), left);
+    }
+    QVERIFY(dav.writes.isEmpty()); // nothing went back to the server either
+    QCOMPARE(dav.count(), left);
+    if (listOnly < 0 && !refuseToken)
+        QVERIFY(!a->engine->state().syncToken.isEmpty());
+    if (listOnly >= 0) // the next sync lists everything again
+        QVERIFY(a->engine->state().syncToken.isEmpty());
+
+    // The user presses "Sync now": what was held and told of goes.
+    a->engine->userAsked = true;
+    SYNC_OK(*a);
+    QCOMPARE(a->host.tasks.size(), listOnly >= 0 ? 6 : left);
+    QCOMPARE(dav.count(), left);
+    QVERIFY(!a->engine->userAsked);
 }
 
 QTEST_GUILESS_MAIN(SyncEngineTest)
