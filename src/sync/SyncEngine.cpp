@@ -292,6 +292,18 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
             m_error = QStringLiteral("This server has several task lists: choose one.");
             break;
         }
+        if (step == Step::Ok && !m_state.unreadable.isEmpty()) {
+            const auto first = m_state.unreadable.constKeyValueBegin();
+            const qsizetype n = m_state.unreadable.size();
+            m_notes << (n == 1 ? QCoreApplication::translate(
+                                     "Sync", "1 task on the server could not be read: %1: %2")
+                                     .arg(first->first, first->second)
+                               : QCoreApplication::translate(
+                                     "Sync", "%1 tasks on the server could not be read, among "
+                                             "them %2: %3")
+                                     .arg(n)
+                                     .arg(first->first, first->second));
+        }
         QStringList parts;
         for (const QString &part : QStringList{m_error} + m_notes + QStringList{m_stateNote})
             if (!part.isEmpty() && !parts.contains(part))
@@ -639,6 +651,14 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
             take(ms);
         }
     }
+    // What could not be read is read again, whether the listing names it or not.
+    if (!m_state.unreadable.isEmpty()) {
+        const QSet<QString> listedForData(needData.cbegin(), needData.cend());
+        for (auto it = m_state.unreadable.cbegin(); it != m_state.unreadable.cend(); ++it)
+            if (!delta->changed.contains(it.key()) && !delta->removed.contains(it.key()) &&
+                !listedForData.contains(it.key()))
+                needData << it.key();
+    }
     const Step step = fetchData(needData, delta);
     if (step != Step::Ok)
         return step;
@@ -787,6 +807,8 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
         if (const auto it = delta.changed.constFind(e.href); it != delta.changed.constEnd()) {
             if (it->task.kind == IcalTask::Task)
                 remote = &*it;
+            else if (it->task.kind == IcalTask::Malformed)
+                return true; // both sides stay as they are until it can be read
             else
                 removed = true; // the task was replaced by something that is not one
         }
@@ -973,7 +995,16 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
         unsynced.insert(matchKey(fieldsOf(t), DayNumberToUtc(t.CreateTime)), *it);
     }
     for (auto it = delta.changed.cbegin(); it != delta.changed.cend(); ++it) {
-        if (entryPaths.contains(it.key()))
+        const bool malformed = it->task.kind == IcalTask::Malformed;
+        if (malformed ? m_state.unreadable.value(it.key()) != it->task.problem
+                      : m_state.unreadable.contains(it.key())) {
+            if (malformed)
+                m_state.unreadable.insert(it.key(), it->task.problem);
+            else
+                m_state.unreadable.remove(it.key());
+            m_dirty = true;
+        }
+        if (entryPaths.contains(it.key()) || malformed)
             continue;
         const Remote &r = *it;
         if (r.task.kind != IcalTask::Task) {
@@ -1013,6 +1044,9 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
             continue;
         added.append(newEntry(t, fieldsOf(t)));
     }
+    for (const QString &path : delta.removed)
+        if (m_state.unreadable.remove(path))
+            m_dirty = true;
     for (const SyncEntry &e : std::as_const(added))
         touch(e.uid);
     m_state.entries = kept + added;

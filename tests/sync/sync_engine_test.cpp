@@ -121,7 +121,8 @@ private:
                    "</d:href><d:status>HTTP/1.1 404 Not Found</d:status></d:response>";
         QByteArray data;
         if (withData)
-            data = "<c:calendar-data>" + QString::fromUtf8(i.ical).toHtmlEscaped().toUtf8() +
+            data = "<c:calendar-data>" +
+                   QString::fromUtf8(i.ical).toHtmlEscaped().toUtf8().replace('\0', "&#0;") +
                    "</c:calendar-data>";
         return "<d:response><d:href>/cal/" + name + "</d:href><d:propstat><d:prop><d:getetag>" +
                i.etag + "</d:getetag>" + data +
@@ -220,6 +221,8 @@ private Q_SLOTS:
     void sidGivenOutAgain_isANewTask();
     void misbehavingServer_failsCleanlyAndChangesNothing_data();
     void misbehavingServer_failsCleanlyAndChangesNothing();
+    void unreadableServerCopy_keepsTheTaskAndIsReadAgain_data();
+    void unreadableServerCopy_keepsTheTaskAndIsReadAgain();
     void fewerTasksListed_deletesNothingUntilTheUserConfirms_data();
     void fewerTasksListed_deletesNothingUntilTheUserConfirms();
 
@@ -784,6 +787,81 @@ void SyncEngineTest::fewerTasksListed_deletesNothingUntilTheUserConfirms()
     QCOMPARE(a->host.tasks.size(), listOnly >= 0 ? 6 : left);
     QCOMPARE(dav.count(), left);
     QVERIFY(!a->engine->userAsked);
+}
+
+void SyncEngineTest::unreadableServerCopy_keepsTheTaskAndIsReadAgain_data()
+{
+    QTest::addColumn<QByteArray>("from"); // replaced in the server's copy by `to`; empty: all
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("300 KB description")
+        << QByteArray("SUMMARY:") << "DESCRIPTION:" + QByteArray(300'000, 'x') + "\r\nSUMMARY:"
+        << QStringLiteral("It is larger than 256 KB.");
+    // As a character reference: the XML reader may keep it, or cut the text there.
+    QTest::newRow("NUL") << QByteArray("SUMMARY:Mine") << QByteArray("SUMMARY:Mi\0ne", 13)
+                         << QString();
+    QTest::newRow("control character in the UID")
+        << QByteArray("\r\nUID:") << QByteArray("\r\nUID:\x01")
+        << QStringLiteral("Its UID holds a control character.");
+    QTest::newRow("not iCalendar") << QByteArray() << QByteArray("<html>Gone fishing</html>")
+                                   << QStringLiteral("It is not iCalendar text.");
+}
+
+void SyncEngineTest::unreadableServerCopy_keepsTheTaskAndIsReadAgain()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, reason);
+    FakeDav dav;
+    auto a = store(dav.url());
+    const qint32 mine = a->host.add("Mine");
+    a->host.add("Other");
+    SYNC_OK(*a);
+    SYNC_OK(*a);
+    QByteArray name;
+    for (auto it = dav.items.cbegin(); it != dav.items.cend(); ++it)
+        if (it->ical.contains("SUMMARY:Mine"))
+            name = it.key();
+    const QByteArray good = dav.items.value(name).ical;
+    QByteArray bad = good;
+    bad = from.isEmpty() ? to : bad.replace(from, to);
+    QVERIFY(bad != good);
+
+    // Another client writes what Karvel cannot read; the task is edited here meanwhile.
+    dav.put(name, bad);
+    a->host.edit(mine, [](TaskRecord &r) { r.Title = "Mine, edited"; });
+    dav.writes.clear();
+    const QString message = QStringLiteral("1 task on the server could not be read: /cal/%1: %2")
+                                .arg(QString::fromLatin1(name), reason);
+    for (int run = 0; run < 3; ++run) {
+        if (run == 2)
+            a->restart(); // remembered across a restart
+        const int requests = int(dav.http.requests.size());
+        const SyncEngine::Result r = a->sync();
+        QCOMPARE(r.outcome, SyncEngine::Result::Done);
+        if (reason.isEmpty())
+            QVERIFY2(r.message.startsWith(message), qPrintable(r.message));
+        else
+            QCOMPARE(r.message, message);
+        QCOMPARE(a->host.titles(), (QStringList{"Mine, edited", "Other"}));
+        QVERIFY(dav.writes.isEmpty()); // nothing written over it
+        QCOMPARE(dav.items.value(name).ical, bad);
+        // Read again at every sync, though the listing no longer names it as changed.
+        bool fetched = false;
+        for (qsizetype i = requests; i < dav.http.requests.size(); ++i)
+            fetched |= dav.http.requests.at(i).body.contains("calendar-multiget") &&
+                       dav.http.requests.at(i).body.contains(name);
+        QVERIFY(fetched || run == 0);
+    }
+
+    // Mended there: the change made here goes.
+    dav.put(name, good);
+    const SyncEngine::Result r = a->sync();
+    QCOMPARE(r.outcome, SyncEngine::Result::Done);
+    QCOMPARE(r.message, QString());
+    QCOMPARE(ReadIcalTask(dav.items.value(name).ical).fields.title, QByteArray("Mine, edited"));
+    QCOMPARE(a->host.titles(), (QStringList{"Mine, edited", "Other"}));
+    QCOMPARE(dav.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(SyncEngineTest)
