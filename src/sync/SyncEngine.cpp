@@ -19,6 +19,11 @@ namespace {
 const QByteArray IcsType = "text/calendar; charset=utf-8";
 constexpr int MultigetBatch = 200;
 constexpr int MaxRounds = 3;
+// A write the server failed on waits this long before its next try, doubling up to the most.
+constexpr qint64 FirstBackoffMs = 30'000;
+constexpr qint64 MaxBackoffMs = 30 * 60'000;
+// Server errors in a row that end the sync's writes.
+constexpr int MaxServerErrors = 3;
 // Pages of one listing a server that cuts its answers short may send.
 constexpr int MaxPages = 100;
 // One sync removes at most this share of the synced tasks here (and more than MinHeld) before
@@ -232,6 +237,7 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     Result result;
     m_error.clear();
     m_notes.clear();
+    m_deferred = false;
     m_choices.clear();
     m_userAsked = std::exchange(userAsked, false);
     QString why;
@@ -382,7 +388,7 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     }
     // Clean: the next sync may skip deciding when nothing changes meanwhile.
     m_clean =
-        !leftOver && !held && m_error.isEmpty() &&
+        !leftOver && !held && !m_deferred && m_error.isEmpty() &&
         std::none_of(m_state.entries.cbegin(), m_state.entries.cend(), [](const SyncEntry &e) {
             return e.sid == 0 || e.etag.isEmpty() || e.etag == UnknownEtag;
         });
@@ -1080,6 +1086,7 @@ SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, R
     sinceSave.start();
     const int total = int(writes.size());
     int done = 0;
+    int serverErrors = 0; // in a row
     Step step = Step::Ok;
     for (const Write &w : std::as_const(writes)) {
         if (m_cancelled) {
@@ -1090,6 +1097,12 @@ SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, R
         if (i < 0 || m_state.entries.at(i).sid == 0)
             continue;
         SyncEntry &e = m_state.entries[i];
+        const auto backoff = m_backoff.constFind(e.uid);
+        if (backoff != m_backoff.constEnd() && nowMs() < backoff->notBefore) {
+            // Failed lately: it waits for its own next try; the others go.
+            m_deferred = true;
+            continue;
+        }
         if (beforeWrite)
             beforeWrite(e.href);
         DavRequest request;
@@ -1108,31 +1121,51 @@ SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, R
                 request.ifMatch = w.ifMatch;
         }
         const DavResponse response = send(request);
-        if (response.outcome != DavResponse::Answered || response.status == 401 ||
-            response.status >= 500) {
+        if (response.outcome != DavResponse::Answered || response.status == 401) {
             step = fail(response);
             break;
         }
-        if (response.status == 412) {
+        // One resource the server keeps failing on must not hold the others back: it gets a
+        // back-off of its own. Several in a row are the server's trouble, not theirs.
+        const auto failedHere = [&] {
+            Backoff &b = m_backoff[e.uid];
+            ++b.failures;
+            b.notBefore = nowMs() + std::min<qint64>(FirstBackoffMs << std::min(b.failures - 1, 16),
+                                                     MaxBackoffMs);
+            m_deferred = true;
+            if (m_error.isEmpty())
+                m_error = QCoreApplication::translate("Sync", "Writing %1 failed: %2")
+                              .arg(e.href, response.failureText());
+        };
+        if (response.status < 500)
+            serverErrors = 0;
+        if (response.status >= 500) {
+            failedHere();
+            if (++serverErrors == MaxServerErrors) {
+                step = fail(response);
+                break;
+            }
+        } else if (response.status == 412) {
             conflicts->append(e.href);
         } else if (w.kind == Write::Remove) {
             if (response.ok() || response.status == 404) {
                 gone.insert(e.uid);
                 touch(e.uid);
+                m_backoff.remove(e.uid);
                 ++result->uploaded;
             } else {
-                m_error = response.failureText();
+                failedHere();
             }
         } else if (response.ok()) {
+            m_backoff.remove(e.uid);
             e.base = w.fields;
             e.ical = request.body;
             e.etag = response.etag.isEmpty() ? UnknownEtag : response.etag;
             touch(e.uid);
             ++result->uploaded;
         } else {
-            // The server refuses this one resource: the others still go; it is tried again
-            // at the next sync.
-            m_error = response.failureText();
+            // The server refuses this one resource: the others still go.
+            failedHere();
         }
         ++done;
         if (onProgress)

@@ -113,6 +113,12 @@ private:
     QSet<QString> m_announced;   // paths whose removal was held and told of by the last run
     QSet<QString> m_confirmable; // m_announced as this run found it
     bool m_userAsked = false;    // this run follows the user's "Sync now"
+    struct Backoff {
+        int failures = 0;
+        qint64 notBefore = 0; // ms since 1970 UTC
+    };
+    QHash<QByteArray, Backoff> m_backoff; // uid -> the back-off of a write that failed
+    bool m_deferred = false;              // a write waits for its next try
     QHash<qint32, std::pair<TaskRecord, SyncFields>> m_fields;
 };
 

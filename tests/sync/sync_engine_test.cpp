@@ -76,10 +76,10 @@ struct FakeDav {
     FakeHttpServer http;
     QMap<QByteArray, Item> items; // name -> resource
     int generation = 1;
-    int refuseTokenWith = 0;           // a REPORT from a token gets this status
-    int listOnly = -1;                 // a full listing shows this many members, then 507
-    QHash<QByteArray, int> failWrites; // name -> status every PUT and DELETE of it gets
-    QList<QByteArray> writes;          // "PUT name" / "DELETE name", in order
+    int refuseTokenWith = 0;  // a REPORT from a token gets this status
+    int listOnly = -1;        // a full listing shows this many members, then 507
+    QByteArray failPutsOf;    // a PUT whose body holds this gets 500
+    QList<QByteArray> writes; // "PUT name" / "DELETE name", in order
 
     FakeDav()
     {
@@ -140,8 +140,8 @@ private:
                 "<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>");
         if (r.method == "PUT" || r.method == "DELETE") {
             writes << r.method + ' ' + name;
-            if (failWrites.contains(name))
-                return FakeHttpServer::reply(failWrites.value(name));
+            if (!failPutsOf.isEmpty() && r.body.contains(failPutsOf))
+                return FakeHttpServer::reply(500);
             if (r.method == "DELETE") {
                 remove(name);
                 return FakeHttpServer::reply(204);
@@ -223,6 +223,7 @@ private Q_SLOTS:
     void misbehavingServer_failsCleanlyAndChangesNothing();
     void unreadableServerCopy_keepsTheTaskAndIsReadAgain_data();
     void unreadableServerCopy_keepsTheTaskAndIsReadAgain();
+    void oneWriteKeepsFailing_othersGoAndItRetriesOnItsOwnBackoff();
     void fewerTasksListed_deletesNothingUntilTheUserConfirms_data();
     void fewerTasksListed_deletesNothingUntilTheUserConfirms();
 
@@ -862,6 +863,53 @@ void SyncEngineTest::unreadableServerCopy_keepsTheTaskAndIsReadAgain()
     QCOMPARE(ReadIcalTask(dav.items.value(name).ical).fields.title, QByteArray("Mine, edited"));
     QCOMPARE(a->host.titles(), (QStringList{"Mine, edited", "Other"}));
     QCOMPARE(dav.count(), 2);
+}
+
+void SyncEngineTest::oneWriteKeepsFailing_othersGoAndItRetriesOnItsOwnBackoff()
+{
+    FakeDav dav;
+    const QDateTime t0 = QDateTime::currentDateTime();
+    qint64 elapsed = 0;
+    Clock::setSource([&] { return t0.addSecs(elapsed); });
+    auto a = store(dav.url());
+    for (int i = 0; i < 20; ++i)
+        a->host.add("Task " + QByteArray::number(i));
+    dav.failPutsOf = "SUMMARY:Task 7\r\n";
+    const auto triesOf7 = [&] {
+        return std::count_if(dav.http.requests.cbegin(), dav.http.requests.cend(),
+                             [&](const FakeHttpServer::Request &r) {
+                                 return r.method == "PUT" && r.body.contains(dav.failPutsOf);
+                             });
+    };
+    SyncEngine::Result r = a->sync();
+    QCOMPARE(r.outcome, SyncEngine::Result::Done);
+    QVERIFY2(r.message.startsWith(QStringLiteral("Writing /cal/")) &&
+                 r.message.endsWith(QStringLiteral(".ics failed: The server had an error (500).")),
+             qPrintable(r.message));
+    QCOMPARE(dav.count(), 19);
+    QCOMPARE(triesOf7(), 1);
+
+    // A change soon after goes; the failing one waits for its own next try.
+    a->host.edit(a->host.findTitle("Task 3")->SID, [](TaskRecord &t) { t.Title = "Task 3b"; });
+    elapsed = 10;
+    SYNC_OK(*a);
+    QVERIFY(std::any_of(dav.items.cbegin(), dav.items.cend(),
+                        [](const FakeDav::Item &i) { return i.ical.contains("SUMMARY:Task 3b"); }));
+    QCOMPARE(triesOf7(), 1);
+    elapsed = 31; // 30 seconds after the failure
+    SYNC_OK(*a);
+    QCOMPARE(triesOf7(), 2);
+    elapsed = 61; // the pause doubled
+    SYNC_OK(*a);
+    QCOMPARE(triesOf7(), 2);
+
+    // Mended on the server: the task goes at its next try.
+    dav.failPutsOf = "no such thing";
+    elapsed = 92;
+    r = a->sync();
+    QCOMPARE(r.outcome, SyncEngine::Result::Done);
+    QCOMPARE(r.message, QString());
+    QCOMPARE(dav.count(), 20);
 }
 
 QTEST_GUILESS_MAIN(SyncEngineTest)
