@@ -1,5 +1,6 @@
 #include "sync/SyncController.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/SecretStore.h"
 #include "store/DateTimeNumber.h"
@@ -7,6 +8,7 @@
 #include "sync/SyncHost.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QMutex>
 #include <QThread>
 
@@ -177,6 +179,39 @@ SyncController::SyncController(SyncHost &host, SecretStore &secrets, Paths paths
 SyncController::~SyncController()
 {
     stopThread();
+    // Changes not yet handed to a sync keep their times for the next start: "the newer change
+    // wins" must not turn on a quick quit.
+    if (!m_changedAt.isEmpty() && !m_paths.state.isEmpty()) {
+        QByteArray text;
+        for (auto it = m_changedAt.cbegin(); it != m_changedAt.cend(); ++it)
+            text += QByteArray::number(it.key()) + ' ' + QByteArray::number(*it) + '\n';
+        AtomicFile::tryWrite(timesPath(), text, AtomicFile::MissingFolder::CreatePrivate);
+    }
+}
+
+QString SyncController::timesPath() const
+{
+    return m_paths.state + QStringLiteral(".times");
+}
+
+void SyncController::readChangeTimes()
+{
+    QFile file(timesPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> parts = line.split(' ');
+        bool sidOk = false;
+        bool timeOk = false;
+        const qint32 sid = parts.value(0).toInt(&sidOk);
+        const qint64 at = parts.value(1).toLongLong(&timeOk);
+        if (parts.size() == 2 && sidOk && timeOk && at > m_changedAt.value(sid))
+            m_changedAt.insert(sid, at);
+    }
+    file.close();
+    // Handed to the first sync, which keeps them in its state.
+    file.remove();
 }
 
 void SyncController::start()
@@ -187,6 +222,7 @@ void SyncController::start()
         setStatus(QStringLiteral("Sync is off."));
         return;
     }
+    readChangeTimes();
     readPassword();
 }
 

@@ -25,7 +25,7 @@ class SyncController : public QObject {
 public:
     struct Paths {
         QString settings; // karvel.ini
-        QString state;    // sync-state, beside the task file
+        QString state;    // sync-state, beside the task file (and sync-state.times)
     };
 
     // `engines` makes the engine at the first sync (and again when the settings change).
@@ -89,6 +89,9 @@ private:
     void stopThread();
     void setStatus(const QString &text);
     QString secretKey() const;
+    // Beside the sync state: the times of local changes a quit left unsynced.
+    QString timesPath() const;
+    void readChangeTimes();
     QString lastSyncText() const;
 
     SyncHost &m_host;

@@ -267,13 +267,18 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
         }
     }
     if (!changedAt.isEmpty()) {
+        bool later = false;
         for (SyncEntry &e : m_state.entries) {
             const auto it = changedAt.constFind(e.sid);
             if (it != changedAt.constEnd() && *it > e.localModified) {
                 e.localModified = *it;
                 touch(e.uid);
+                later = true;
             }
         }
+        // On disk at once: a sync that fails or is cut off must not lose them.
+        if (later)
+            saveState();
     }
     m_changedAt = changedAt;
 
