@@ -361,32 +361,58 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
         }
         if (plan.held)
             held = true;
-        if (round == 0 && !held && delta.token != m_state.syncToken) {
+        if (!held && delta.token != m_state.syncToken) {
             m_state.syncToken = delta.token;
             m_dirty = true;
         }
         saveState();
         QStringList conflicts;
-        step = push(plan.writes, &conflicts, &result);
+        QSet<QString> written;
+        step = push(plan.writes, &conflicts, &written, &result);
         saveState();
         if (step != Step::Ok)
             return finish(step);
-        if (conflicts.isEmpty())
+        // The token was taken before these writes, and the changes since it may leave out a
+        // resource written here and deleted elsewhere right after (RFC 6578 allows it): take
+        // a token after them, and check what was written against the changes it lists.
+        const bool refresh =
+            !written.isEmpty() && m_syncCollection && !m_state.syncToken.isEmpty() && !held;
+        if (conflicts.isEmpty() && !refresh)
             break;
         if (round + 1 == MaxRounds) {
             leftOver = true;
             break;
         }
-        // Changed on the server meanwhile: fetch those, decide again with the tasks as
-        // they are now, write again.
-        delta = Delta();
-        delta.token = m_state.syncToken;
-        step = fetchData(conflicts, &delta);
-        if (step != Step::Ok)
-            return finish(step);
-        for (const QString &path : std::as_const(conflicts))
-            if (!delta.changed.contains(path))
-                delta.removed.insert(path);
+        if (conflicts.isEmpty()) {
+            Delta next;
+            step = fetchDelta(&next);
+            if (step != Step::Ok)
+                return finish(step);
+            if (!next.full && !next.truncated)
+                for (const QString &path : std::as_const(written))
+                    if (!next.listed.contains(path) && !next.removed.contains(path))
+                        next.removed.insert(path); // written here, gone since
+            if (next.changed.isEmpty() && next.removed.isEmpty()) {
+                if (next.token != m_state.syncToken) {
+                    m_state.syncToken = next.token;
+                    m_dirty = true;
+                    saveState();
+                }
+                break;
+            }
+            delta = std::move(next);
+        } else {
+            // Changed on the server meanwhile: fetch those, decide again with the tasks as
+            // they are now, write again.
+            delta = Delta();
+            delta.token = m_state.syncToken;
+            step = fetchData(conflicts, &delta);
+            if (step != Step::Ok)
+                return finish(step);
+            for (const QString &path : std::as_const(conflicts))
+                if (!delta.changed.contains(path))
+                    delta.removed.insert(path);
+        }
         current = apply({}).tasks;
         if (m_cancelled)
             return finish(Step::Cancelled);
@@ -565,7 +591,7 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
         const auto ig = m_state.ignored.constFind(path);
         return ig != m_state.ignored.constEnd() && *ig == etag;
     };
-    QSet<QString> listed;
+    QSet<QString> &listed = delta->listed;
     QStringList needData;
     const auto take = [&](const DavXml::Multistatus &ms) {
         for (const DavXml::Resource &r : ms.resources) {
@@ -1081,7 +1107,8 @@ void SyncEngine::afterApply(const ApplyResult &applied)
     }
 }
 
-SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, Result *result)
+SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts,
+                                  QSet<QString> *written, Result *result)
 {
     QHash<QByteArray, int> index;
     for (int i = 0; i < m_state.entries.size(); ++i)
@@ -1163,6 +1190,7 @@ SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, R
             }
         } else if (response.ok()) {
             m_backoff.remove(e.uid);
+            written->insert(e.href);
             e.base = w.fields;
             e.ical = request.body;
             e.etag = response.etag.isEmpty() ? UnknownEtag : response.etag;

@@ -58,6 +58,7 @@ private:
         bool truncated = false;         // the server cut its listing short (507)
         QHash<QString, Remote> changed; // path -> resource whose ETag differs from the state's
         QSet<QString> removed;          // paths gone from the server
+        QSet<QString> listed;           // paths the listing named as there
         QByteArray token;               // the token after this listing
     };
     struct Write {
@@ -81,7 +82,7 @@ private:
     Step fetchDelta(Delta *delta);
     Step fetchData(const QStringList &paths, Delta *delta);
     void readTasks(Delta *delta);
-    Step push(QList<Write> writes, QStringList *conflicts, Result *result);
+    Step push(QList<Write> writes, QStringList *conflicts, QSet<QString> *written, Result *result);
     Plan reconcile(const QList<TaskRecord> &tasks, const Delta &delta, Result *result);
     void afterApply(const ApplyResult &applied);
     void saveState();

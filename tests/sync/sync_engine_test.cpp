@@ -224,6 +224,8 @@ private Q_SLOTS:
     void unreadableServerCopy_keepsTheTaskAndIsReadAgain_data();
     void unreadableServerCopy_keepsTheTaskAndIsReadAgain();
     void oneWriteKeepsFailing_othersGoAndItRetriesOnItsOwnBackoff();
+    void deletedElsewhereRightAfterTheUpload_goesHereToo_data();
+    void deletedElsewhereRightAfterTheUpload_goesHereToo();
     void fewerTasksListed_deletesNothingUntilTheUserConfirms_data();
     void fewerTasksListed_deletesNothingUntilTheUserConfirms();
 
@@ -910,6 +912,49 @@ void SyncEngineTest::oneWriteKeepsFailing_othersGoAndItRetriesOnItsOwnBackoff()
     QCOMPARE(r.outcome, SyncEngine::Result::Done);
     QCOMPARE(r.message, QString());
     QCOMPARE(dav.count(), 20);
+}
+
+void SyncEngineTest::deletedElsewhereRightAfterTheUpload_goesHereToo_data()
+{
+    QTest::addColumn<bool>("duringTheSync"); // else between two syncs
+    QTest::newRow("during the sync, after the upload") << true;
+    QTest::newRow("after the sync") << false;
+}
+
+void SyncEngineTest::deletedElsewhereRightAfterTheUpload_goesHereToo()
+{
+    QFETCH(bool, duringTheSync);
+    const QUrl list = m_server->makeTaskList();
+    auto a = store(list);
+    a->host.add("First");
+    SYNC_OK(*a);
+    SYNC_OK(*a); // a token from before the next upload
+    QVERIFY(!a->engine->state().syncToken.isEmpty());
+
+    // Uploaded here, then deleted by another client: the changes since the token taken before
+    // the upload need not name it at all.
+    const qint32 sid = a->host.add("Created here");
+    QString path;
+    a->engine->beforeWrite = [&](const QString &p) { path = p; };
+    const auto deleteThere = [&] {
+        QCOMPARE(m_server->request("DELETE", list.resolved(QUrl(path))) / 100, 2);
+    };
+    a->engine->onProgress = [&](int done, int total) {
+        if (duringTheSync && done == total)
+            deleteThere();
+    };
+    SYNC_OK(*a);
+    a->engine->onProgress = {};
+    if (!duringTheSync) {
+        deleteThere();
+        SYNC_OK(*a);
+    }
+    QCOMPARE(a->host.titles(), QStringList{"First"});
+    QVERIFY(!a->host.find(sid));
+    QCOMPARE(m_server->resources(list).size(), 1);
+    SYNC_OK(*a);
+    QCOMPARE(a->host.titles(), QStringList{"First"});
+    QCOMPARE(m_server->resources(list).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(SyncEngineTest)
