@@ -220,11 +220,16 @@ const SyncFields &SyncEngine::fieldsOf(const TaskRecord &record)
     return it->second;
 }
 
-void SyncEngine::resetState()
+void SyncEngine::rebase()
 {
+    // What the entries knew of the old task list's resources no longer holds; the tasks
+    // themselves are the same: the next listing finds them again by UID, and an entry whose
+    // task it does not hold lets it go, to be matched by value or uploaded anew.
     m_state.syncToken.clear();
-    m_state.entries.clear();
     m_state.ignored.clear();
+    m_state.unreadable.clear();
+    for (SyncEntry &e : m_state.entries)
+        e.etag.clear();
     m_state.touchAll();
     m_dirty = true;
     m_clean = false;
@@ -253,7 +258,7 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     }
     if (m_state.server != m_config.server || m_state.user != m_config.user) {
         m_state.collection.clear();
-        resetState();
+        rebase();
         m_state.server = m_config.server;
         m_state.user = m_config.user;
         m_collectionChecked = false;
@@ -261,7 +266,7 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     if (!m_config.collection.isEmpty() && withSlash(m_config.collection) != m_state.collection) {
         const QUrl chosen(withSlash(m_config.collection));
         if (DavClient::sameOrigin(chosen, m_server)) {
-            resetState();
+            rebase();
             m_state.collection = chosen.toString();
             m_collectionChecked = false;
         }
@@ -330,6 +335,15 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
         return finish(step);
     Delta delta;
     step = fetchDelta(&delta);
+    if (step == Step::Failed && !m_collectionChecked) {
+        // The listing found no task list there: look at it again, once.
+        m_error.clear();
+        step = ensureCollection();
+        if (step == Step::Ok) {
+            delta = Delta();
+            step = fetchDelta(&delta);
+        }
+    }
     if (step != Step::Ok)
         return finish(step);
 
@@ -431,21 +445,27 @@ SyncEngine::Step SyncEngine::ensureCollection()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (m_state.collection.isEmpty()) {
-            m_collectionChecked = false;
-            const Step step = discover();
+            const Step step = findCollection();
             if (step != Step::Ok)
                 return step;
-            resetState();
         }
         if (m_collectionChecked)
             return Step::Ok;
         const DavResponse response = send(
             davRequest("PROPFIND", QUrl(m_state.collection), DavXml::propfindDiscovery(), "0"));
-        if (response.outcome == DavResponse::Answered && response.status == 404 &&
-            m_config.collection.isEmpty()) {
-            // The task list was removed from the server: find or make one again; every task
-            // is then uploaded to it.
-            m_state.collection.clear();
+        if (response.outcome == DavResponse::Answered &&
+            (response.status == 404 || response.status == 410) && attempt == 0) {
+            // The address the user gave or chose is the task list: it stays, and so does
+            // what is known of it (a 404 may pass). A task list found from the server's root
+            // is looked for again; one found elsewhere takes over the known tasks by UID.
+            const bool given = !m_config.collection.isEmpty() ||
+                               (DavClient::sameOrigin(m_server, QUrl(m_state.collection)) &&
+                                withSlash(m_server.path(QUrl::FullyDecoded)) == collectionPath());
+            if (given)
+                return fail(response);
+            const Step step = findCollection();
+            if (step != Step::Ok)
+                return step;
             continue;
         }
         if (!response.ok())
@@ -461,6 +481,25 @@ SyncEngine::Step SyncEngine::ensureCollection()
         return Step::Ok;
     }
     return fail(QStringLiteral("No task list was found at this address."));
+}
+
+SyncEngine::Step SyncEngine::findCollection()
+{
+    const QString before = m_state.collection;
+    m_state.collection.clear();
+    m_collectionChecked = false;
+    m_made = false;
+    const Step step = discover();
+    if (step != Step::Ok) {
+        // Nothing found this time: what is known stays for the next try.
+        m_state.collection = before;
+        m_collectionChecked = false;
+        return step;
+    }
+    if (m_state.collection != before || m_made)
+        rebase();
+    m_dirty = true;
+    return Step::Ok;
 }
 
 SyncEngine::Step SyncEngine::discover()
@@ -571,6 +610,7 @@ SyncEngine::Step SyncEngine::discover()
             send(davRequest("MKCALENDAR", url, DavXml::mkcalendar(QStringLiteral("Karvel"))));
         if (response.ok()) {
             m_state.collection = url.toString();
+            m_made = true;
             return Step::Ok;
         }
         if (hardFailure(response) || response.status != 405)
@@ -630,6 +670,14 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
 
     // sync-collection from `token`, page after page while the server cuts its answers short
     // and gives a token to go on from. `refused`: the server does not take the token.
+    // A task list that is not there (any more) is looked for again before the next listing.
+    const auto listingFailed = [&](const DavResponse &response) {
+        if (response.outcome == DavResponse::Answered &&
+            (response.status == 404 || response.status == 410))
+            m_collectionChecked = false;
+        return fail(response);
+    };
+    DavResponse refusal;
     const auto syncCollection = [&](QByteArray token, bool withData, bool *refused) {
         for (int page = 0; page < MaxPages; ++page) {
             DavXml::Multistatus ms;
@@ -637,10 +685,11 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
             if (refusesToken(response)) {
                 // After the first page: the listing stays cut short.
                 *refused = page == 0;
+                refusal = response;
                 return Step::Ok;
             }
             if (!response.ok())
-                return fail(response);
+                return listingFailed(response);
             if (!ms.ok)
                 return fail(unreadableText);
             delta->truncated = false;
@@ -674,7 +723,7 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
             if (step != Step::Ok)
                 return step;
             if (refused)
-                return fail(QStringLiteral("The server refused to list the task list."));
+                return listingFailed(refusal);
         } else {
             // Nothing known yet: everything with its data in one answer, the cheapest listing
             // a server gives. The token comes with the next sync's listing.
@@ -682,7 +731,7 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
             const DavResponse response =
                 report(DavXml::calendarQuery(m_state.entries.isEmpty()), "1", &ms);
             if (!response.ok())
-                return fail(response);
+                return listingFailed(response);
             if (!ms.ok)
                 return fail(unreadableText);
             take(ms);
@@ -822,6 +871,39 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
         return e;
     };
 
+    // Entries of a task list used before (moved, or made anew): found again by UID in this
+    // one; once a whole listing has not found one, it lets its task go, to be matched by value
+    // or uploaded anew.
+    const QString prefix = collectionPath();
+    const auto elsewhere = [&prefix](const SyncEntry &e) { return !e.href.startsWith(prefix); };
+    if (std::any_of(m_state.entries.cbegin(), m_state.entries.cend(), elsewhere)) {
+        QSet<QString> atEntries;
+        for (const SyncEntry &e : std::as_const(m_state.entries))
+            atEntries.insert(e.href);
+        QHash<QByteArray, QString> byUid;
+        for (auto it = delta.changed.cbegin(); it != delta.changed.cend(); ++it)
+            if (it->task.kind == IcalTask::Task && !atEntries.contains(it.key()))
+                byUid.insert(it->task.uid, it.key());
+        const bool complete = delta.full && !delta.truncated;
+        QList<SyncEntry> entries;
+        entries.reserve(m_state.entries.size());
+        for (SyncEntry &e : m_state.entries) {
+            if (elsewhere(e)) {
+                const auto found = byUid.constFind(e.uid);
+                if (found != byUid.constEnd()) {
+                    e.href = *found;
+                    byUid.erase(found);
+                    touch(e.uid);
+                } else if (complete) {
+                    touch(e.uid);
+                    continue;
+                }
+            }
+            entries.append(std::move(e));
+        }
+        m_state.entries = std::move(entries);
+    }
+
     QList<SyncEntry> kept;
     kept.reserve(m_state.entries.size());
     QList<SyncEntry> added;
@@ -838,6 +920,8 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
                 claimed.insert(e.sid);
             }
         }
+        if (elsewhere(e))
+            return true; // not found yet: its task stays as it is, claimed by it
         const bool pending = e.etag.isEmpty();
         const Remote *remote = nullptr;
         bool removed = delta.removed.contains(e.href);

@@ -87,7 +87,8 @@ private:
     void afterApply(const ApplyResult &applied);
     void saveState();
     void touch(const QByteArray &uid);
-    void resetState();
+    void rebase();
+    Step findCollection();
     const SyncFields &fieldsOf(const TaskRecord &record);
 
     DavResponse send(DavRequest request);
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<DavClient> m_client;
     std::atomic<bool> m_cancelled{false};
     bool m_collectionChecked = false;
+    bool m_made = false; // discover() made the task list
     bool m_syncCollection = false;
     QString m_error;
     QList<Collection> m_choices;

@@ -12,7 +12,8 @@
 #include <QXmlStreamReader>
 
 const QStringList RadicaleServer::Users{QStringLiteral("alice"), QStringLiteral("bob"),
-                                        QStringLiteral("carol"), QStringLiteral("dave")};
+                                        QStringLiteral("carol"), QStringLiteral("dave"),
+                                        QStringLiteral("erin")};
 
 bool RadicaleServer::available()
 {

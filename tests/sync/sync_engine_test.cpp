@@ -8,6 +8,7 @@
 #include "sync/SyncApply.h"
 #include "sync/SyncEngine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QObject>
 #include <QRegularExpression>
@@ -226,6 +227,8 @@ private Q_SLOTS:
     void oneWriteKeepsFailing_othersGoAndItRetriesOnItsOwnBackoff();
     void deletedElsewhereRightAfterTheUpload_goesHereToo_data();
     void deletedElsewhereRightAfterTheUpload_goesHereToo();
+    void taskListGoneForAWhile_keepsTheStateAndLosesNothing();
+    void taskListMoved_tasksFoundAgainByUid();
     void fewerTasksListed_deletesNothingUntilTheUserConfirms_data();
     void fewerTasksListed_deletesNothingUntilTheUserConfirms();
 
@@ -955,6 +958,82 @@ void SyncEngineTest::deletedElsewhereRightAfterTheUpload_goesHereToo()
     SYNC_OK(*a);
     QCOMPARE(a->host.titles(), QStringList{"First"});
     QCOMPARE(m_server->resources(list).size(), 1);
+}
+
+// The address of the task list itself answers 404 for a while: the sync fails and keeps
+// everything it knows; nothing is copied twice and nothing deleted here comes back.
+void SyncEngineTest::taskListGoneForAWhile_keepsTheStateAndLosesNothing()
+{
+    const QUrl list = m_server->makeTaskList();
+    auto a = store(list);
+    const qint32 kept = a->host.add("Edited here");
+    a->host.add("Deleted here");
+    a->host.add("Bystander");
+    SYNC_OK(*a);
+    SYNC_OK(*a);
+    a->host.edit(kept, [](TaskRecord &r) { r.Title = "Edited here, later"; });
+    a->host.remove(a->host.findTitle("Deleted here")->SID);
+
+    const QString folder = QDir::cleanPath(m_server->storageFolder(list));
+    QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
+    for (int run = 0; run < 2; ++run) {
+        a->restart();
+        const SyncEngine::Result r = a->sync();
+        QCOMPARE(r.outcome, SyncEngine::Result::Failed);
+        QCOMPARE(r.message, QStringLiteral("The address was not found on the server (404)."));
+        QCOMPARE(a->engine->state().entries.size(), 3);
+        QCOMPARE(a->engine->state().collection, list.toString());
+    }
+    QVERIFY(QDir().rename(folder + QStringLiteral(".away"), folder));
+    SYNC_OK(*a);
+    QCOMPARE(a->host.titles(), (QStringList{"Bystander", "Edited here, later"}));
+    QStringList there;
+    for (const QByteArray &text : m_server->resources(list))
+        there << QString::fromUtf8(ReadIcalTask(text).fields.title);
+    there.sort();
+    QCOMPARE(there, (QStringList{"Bystander", "Edited here, later"}));
+}
+
+// The task list, found from the server's root, moves: its tasks are found again by UID in
+// the one found now.
+void SyncEngineTest::taskListMoved_tasksFoundAgainByUid()
+{
+    const QString user = QStringLiteral("erin");
+    const QUrl before = m_server->makeTaskList(user, QStringLiteral("Tasks"));
+    auto a = store(m_server->root());
+    a->config.user = user;
+    a->restart();
+    const qint32 edited = a->host.add("Edited here");
+    a->host.add("Deleted here");
+    a->host.add("Bystander");
+    SYNC_OK(*a);
+    QCOMPARE(a->engine->state().collection, before.toString());
+    a->host.edit(edited, [](TaskRecord &r) { r.Title = "Edited here, later"; });
+    a->host.remove(a->host.findTitle("Deleted here")->SID);
+
+    // Moved by hand: the same resources under other names in another list, the first gone.
+    const QUrl after = m_server->makeTaskList(user, QStringLiteral("Tasks, moved"));
+    const auto resources = m_server->resources(before, user);
+    for (auto it = resources.cbegin(); it != resources.cend(); ++it)
+        QCOMPARE(m_server->request("PUT",
+                                   after.resolved(QUrl(QStringLiteral("moved-") +
+                                                       it.key().section(QLatin1Char('/'), -1))),
+                                   *it, {}, nullptr, nullptr, user) /
+                     100,
+                 2);
+    QCOMPARE(m_server->request("DELETE", before, {}, {}, nullptr, nullptr, user) / 100, 2);
+
+    SYNC_OK(*a);
+    QCOMPARE(a->engine->state().collection, after.toString());
+    QCOMPARE(a->host.titles(), (QStringList{"Bystander", "Edited here, later"}));
+    QStringList there;
+    for (const QByteArray &text : m_server->resources(after, user))
+        there << QString::fromUtf8(ReadIcalTask(text).fields.title);
+    there.sort();
+    QCOMPARE(there, (QStringList{"Bystander", "Edited here, later"}));
+    SYNC_OK(*a);
+    QCOMPARE(a->host.tasks.size(), 2);
+    QCOMPARE(m_server->resources(after, user).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(SyncEngineTest)
