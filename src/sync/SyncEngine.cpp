@@ -228,6 +228,7 @@ void SyncEngine::rebase()
     m_state.syncToken.clear();
     m_state.ignored.clear();
     m_state.unreadable.clear();
+    m_state.written.clear();
     for (SyncEntry &e : m_state.entries)
         e.etag.clear();
     m_state.touchAll();
@@ -351,6 +352,7 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     if (m_clean && delta.changed.isEmpty() && delta.removed.isEmpty() && tasks == m_lastTasks) {
         if (delta.token != m_state.syncToken) {
             m_state.syncToken = delta.token;
+            m_state.written.clear();
             m_dirty = true;
         }
         saveState();
@@ -377,56 +379,31 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
             held = true;
         if (!held && delta.token != m_state.syncToken) {
             m_state.syncToken = delta.token;
+            m_state.written.clear(); // a token from after them
             m_dirty = true;
         }
         saveState();
         QStringList conflicts;
-        QSet<QString> written;
-        step = push(plan.writes, &conflicts, &written, &result);
+        step = push(plan.writes, &conflicts, &result);
         saveState();
         if (step != Step::Ok)
             return finish(step);
-        // The token was taken before these writes, and the changes since it may leave out a
-        // resource written here and deleted elsewhere right after (RFC 6578 allows it): take
-        // a token after them, and check what was written against the changes it lists.
-        const bool refresh =
-            !written.isEmpty() && m_syncCollection && !m_state.syncToken.isEmpty() && !held;
-        if (conflicts.isEmpty() && !refresh)
+        if (conflicts.isEmpty())
             break;
         if (round + 1 == MaxRounds) {
             leftOver = true;
             break;
         }
-        if (conflicts.isEmpty()) {
-            Delta next;
-            step = fetchDelta(&next);
-            if (step != Step::Ok)
-                return finish(step);
-            if (!next.full && !next.truncated)
-                for (const QString &path : std::as_const(written))
-                    if (!next.listed.contains(path) && !next.removed.contains(path))
-                        next.removed.insert(path); // written here, gone since
-            if (next.changed.isEmpty() && next.removed.isEmpty()) {
-                if (next.token != m_state.syncToken) {
-                    m_state.syncToken = next.token;
-                    m_dirty = true;
-                    saveState();
-                }
-                break;
-            }
-            delta = std::move(next);
-        } else {
-            // Changed on the server meanwhile: fetch those, decide again with the tasks as
-            // they are now, write again.
-            delta = Delta();
-            delta.token = m_state.syncToken;
-            step = fetchData(conflicts, &delta);
-            if (step != Step::Ok)
-                return finish(step);
-            for (const QString &path : std::as_const(conflicts))
-                if (!delta.changed.contains(path))
-                    delta.removed.insert(path);
-        }
+        // Changed on the server meanwhile: fetch those, decide again with the tasks as
+        // they are now, write again.
+        delta = Delta();
+        delta.token = m_state.syncToken;
+        step = fetchData(conflicts, &delta);
+        if (step != Step::Ok)
+            return finish(step);
+        for (const QString &path : std::as_const(conflicts))
+            if (!delta.changed.contains(path))
+                delta.removed.insert(path);
         current = apply({}).tasks;
         if (m_cancelled)
             return finish(Step::Cancelled);
@@ -712,6 +689,13 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
         if (refused) {
             m_state.syncToken.clear();
             m_dirty = true;
+        } else if (!delta->truncated) {
+            // The changes since a token taken before Karvel's last writes may leave out a
+            // resource written then and deleted elsewhere since (RFC 6578 allows it): what was
+            // written after the token must be among them, else it is gone.
+            for (const QString &path : std::as_const(m_state.written))
+                if (!listed.contains(path) && !delta->removed.contains(path))
+                    delta->removed.insert(path);
         }
     }
     if (m_state.syncToken.isEmpty()) {
@@ -1191,8 +1175,7 @@ void SyncEngine::afterApply(const ApplyResult &applied)
     }
 }
 
-SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts,
-                                  QSet<QString> *written, Result *result)
+SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, Result *result)
 {
     QHash<QByteArray, int> index;
     for (int i = 0; i < m_state.entries.size(); ++i)
@@ -1274,7 +1257,8 @@ SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts,
             }
         } else if (response.ok()) {
             m_backoff.remove(e.uid);
-            written->insert(e.href);
+            if (!m_state.syncToken.isEmpty())
+                m_state.written.insert(e.href);
             e.base = w.fields;
             e.ical = request.body;
             e.etag = response.etag.isEmpty() ? UnknownEtag : response.etag;

@@ -82,7 +82,7 @@ private:
     Step fetchDelta(Delta *delta);
     Step fetchData(const QStringList &paths, Delta *delta);
     void readTasks(Delta *delta);
-    Step push(QList<Write> writes, QStringList *conflicts, QSet<QString> *written, Result *result);
+    Step push(QList<Write> writes, QStringList *conflicts, Result *result);
     Plan reconcile(const QList<TaskRecord> &tasks, const Delta &delta, Result *result);
     void afterApply(const ApplyResult &applied);
     void saveState();

@@ -8,7 +8,8 @@
 namespace {
 constexpr char Magic[] = "KARVEL-SYNC-STATE";
 constexpr char ChangesMagic[] = "KARVEL-SYNC-CHANGES";
-// 2: the unreadable resources after the ignored ones. Version 1 is still read.
+// 2: the unreadable and the written resources after the ignored ones. Version 1 is still
+// read.
 constexpr quint32 Version = 2;
 // Far more than any real state; a larger count is a damaged file, not a reason to allocate.
 constexpr quint32 MaxEntries = 10'000'000;
@@ -68,13 +69,30 @@ void writeHeader(QDataStream &out, const SyncState &s)
     out << s.server << s.user << s.collection << s.syncToken;
     writeHash(out, s.ignored);
     writeHash(out, s.unreadable);
+    out << s.written;
 }
 
 bool readHeader(QDataStream &in, quint32 version, SyncState *s)
 {
     in >> s->server >> s->user >> s->collection >> s->syncToken;
     s->unreadable.clear();
-    return readHash(in, &s->ignored) && (version < 2 || readHash(in, &s->unreadable));
+    s->written.clear();
+    if (!readHash(in, &s->ignored))
+        return false;
+    if (version >= 2) {
+        if (!readHash(in, &s->unreadable))
+            return false;
+        quint32 count = 0;
+        in >> count;
+        if (in.status() != QDataStream::Ok || count > MaxEntries)
+            return false;
+        for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+            QString path;
+            in >> path;
+            s->written.insert(path);
+        }
+    }
+    return in.status() == QDataStream::Ok;
 }
 
 bool knownVersion(quint32 version)
@@ -212,6 +230,7 @@ bool SyncState::applyChanges(const QByteArray &bytes)
     syncToken = header.syncToken;
     ignored = header.ignored;
     unreadable = header.unreadable;
+    written = header.written;
     return true;
 }
 

@@ -72,6 +72,7 @@ struct FakeDav {
         QByteArray etag;
         QByteArray ical;
         int changed = 0; // the generation of its last change
+        int created = 0;
         bool gone = false;
     };
     FakeHttpServer http;
@@ -91,8 +92,10 @@ struct FakeDav {
     {
         Item &i = items[name];
         i.ical = ical;
-        i.gone = false;
         i.changed = ++generation;
+        if (i.gone || !i.created)
+            i.created = i.changed;
+        i.gone = false;
         i.etag = '"' + QByteArray::number(generation) + '"';
     }
     void remove(const QByteArray &name)
@@ -158,7 +161,7 @@ private:
             static const QRegularExpression href("<d:href>/cal/([^<]*)</d:href>");
             for (auto m = href.globalMatch(QString::fromUtf8(r.body)); m.hasNext();) {
                 const QByteArray n = m.next().captured(1).toUtf8();
-                inner += member(n, items.value(n, Item{{}, {}, 0, true}), true);
+                inner += member(n, items.value(n, Item{{}, {}, 0, 0, true}), true);
             }
             return multistatus(inner);
         }
@@ -167,9 +170,11 @@ private:
         if (token.hasMatch()) {
             if (refuseTokenWith)
                 return FakeHttpServer::reply(refuseTokenWith);
+            // Like Xandikos, and as RFC 6578 allows: what was made and deleted since the
+            // token is left out.
             const int since = token.captured(1).toInt();
             for (auto it = items.cbegin(); it != items.cend(); ++it)
-                if (it->changed > since)
+                if (it->changed > since && !(it->gone && it->created > since))
                     inner += member(it.key(), *it, withData);
         } else {
             int shown = 0;
@@ -919,45 +924,40 @@ void SyncEngineTest::oneWriteKeepsFailing_othersGoAndItRetriesOnItsOwnBackoff()
 
 void SyncEngineTest::deletedElsewhereRightAfterTheUpload_goesHereToo_data()
 {
-    QTest::addColumn<bool>("duringTheSync"); // else between two syncs
-    QTest::newRow("during the sync, after the upload") << true;
-    QTest::newRow("after the sync") << false;
+    QTest::addColumn<bool>("restart"); // between the upload and the next sync
+    QTest::newRow("same run") << false;
+    QTest::newRow("after a restart") << true;
 }
 
+// The changes since the token taken before an upload leave out a resource made and deleted
+// since (as Xandikos does): Karvel checks its own writes against them.
 void SyncEngineTest::deletedElsewhereRightAfterTheUpload_goesHereToo()
 {
-    QFETCH(bool, duringTheSync);
-    const QUrl list = m_server->makeTaskList();
-    auto a = store(list);
+    QFETCH(bool, restart);
+    FakeDav dav;
+    auto a = store(dav.url());
     a->host.add("First");
     SYNC_OK(*a);
     SYNC_OK(*a); // a token from before the next upload
     QVERIFY(!a->engine->state().syncToken.isEmpty());
 
-    // Uploaded here, then deleted by another client: the changes since the token taken before
-    // the upload need not name it at all.
     const qint32 sid = a->host.add("Created here");
-    QString path;
-    a->engine->beforeWrite = [&](const QString &p) { path = p; };
-    const auto deleteThere = [&] {
-        QCOMPARE(m_server->request("DELETE", list.resolved(QUrl(path))) / 100, 2);
-    };
-    a->engine->onProgress = [&](int done, int total) {
-        if (duringTheSync && done == total)
-            deleteThere();
-    };
+    const qint32 edited = a->host.tasks.first().SID;
+    a->host.edit(edited, [](TaskRecord &r) { r.Title = "First, edited"; });
     SYNC_OK(*a);
-    a->engine->onProgress = {};
-    if (!duringTheSync) {
-        deleteThere();
-        SYNC_OK(*a);
-    }
-    QCOMPARE(a->host.titles(), QStringList{"First"});
+    QCOMPARE(dav.count(), 2);
+    for (auto it = dav.items.cbegin(); it != dav.items.cend(); ++it)
+        if (it->ical.contains("SUMMARY:Created here"))
+            dav.remove(it.key());
+    if (restart)
+        a->restart();
+    SYNC_OK(*a);
+    QCOMPARE(a->host.titles(), QStringList{"First, edited"});
     QVERIFY(!a->host.find(sid));
-    QCOMPARE(m_server->resources(list).size(), 1);
     SYNC_OK(*a);
-    QCOMPARE(a->host.titles(), QStringList{"First"});
-    QCOMPARE(m_server->resources(list).size(), 1);
+    QCOMPARE(a->host.titles(), QStringList{"First, edited"});
+    QCOMPARE(dav.count(), 1);
+    QVERIFY(a->engine->state().written.isEmpty());
 }
 
 // The address of the task list itself answers 404 for a while: the sync fails and keeps

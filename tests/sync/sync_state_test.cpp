@@ -53,6 +53,7 @@ SyncState stateOf(int count)
     s.ignored.insert(QStringLiteral("/alice/tasks/event.ics"), "\"e\"");
     s.unreadable.insert(QStringLiteral("/alice/tasks/huge.ics"),
                         QStringLiteral("It is larger than 256 KB."));
+    s.written.insert(QStringLiteral("/alice/tasks/new.ics"));
     for (int i = 0; i < count; ++i)
         s.entries.append(entry(i));
     return s;
@@ -79,6 +80,7 @@ void compareStates(const SyncState &a, const SyncState &b)
     QCOMPARE(a.syncToken, b.syncToken);
     QCOMPARE(a.ignored, b.ignored);
     QCOMPARE(a.unreadable, b.unreadable);
+    QCOMPARE(a.written, b.written);
     QCOMPARE(a.entries, b.entries);
 }
 
