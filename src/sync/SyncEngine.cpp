@@ -645,8 +645,6 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
     };
     const QString unreadableText = QStringLiteral("The server's answer could not be read.");
 
-    // sync-collection from `token`, page after page while the server cuts its answers short
-    // and gives a token to go on from. `refused`: the server does not take the token.
     // A task list that is not there (any more) is looked for again before the next listing.
     const auto listingFailed = [&](const DavResponse &response) {
         if (response.outcome == DavResponse::Answered &&
@@ -654,6 +652,8 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
             m_collectionChecked = false;
         return fail(response);
     };
+    // sync-collection from `token`, page after page while the server cuts its answers short
+    // and gives a token to go on from. `refused`: the server does not take the token.
     DavResponse refusal;
     const auto syncCollection = [&](QByteArray token, bool withData, bool *refused) {
         for (int page = 0; page < MaxPages; ++page) {
