@@ -1,5 +1,6 @@
 #include "FakeHttpServer.h"
 #include "MemoryHost.h"
+#include "RadicaleServer.h"
 #include "TestServer.h"
 
 #include "platform/Clock.h"
@@ -969,6 +970,9 @@ void SyncEngineTest::deletedElsewhereRightAfterTheUpload_goesHereToo()
 // everything it knows; nothing is copied twice and nothing deleted here comes back.
 void SyncEngineTest::taskListGoneForAWhile_keepsTheStateAndLosesNothing()
 {
+    auto *radicale = dynamic_cast<RadicaleServer *>(m_server.get());
+    if (!radicale)
+        QSKIP("moves the task list's folder aside, which only Radicale's storage allows");
     const QUrl list = m_server->makeTaskList();
     auto a = store(list);
     const qint32 kept = a->host.add("Edited here");
@@ -979,7 +983,7 @@ void SyncEngineTest::taskListGoneForAWhile_keepsTheStateAndLosesNothing()
     a->host.edit(kept, [](TaskRecord &r) { r.Title = "Edited here, later"; });
     a->host.remove(a->host.findTitle("Deleted here")->SID);
 
-    const QString folder = QDir::cleanPath(m_server->storageFolder(list));
+    const QString folder = QDir::cleanPath(radicale->storageFolder(list));
     QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
     for (int run = 0; run < 2; ++run) {
         a->restart();
