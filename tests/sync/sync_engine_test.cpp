@@ -1007,6 +1007,8 @@ void SyncEngineTest::taskListGoneForAWhile_keepsTheStateAndLosesNothing()
 // the one found now.
 void SyncEngineTest::taskListMoved_tasksFoundAgainByUid()
 {
+    if (!m_server->usersApart())
+        QSKIP("every user of this server shares one home");
     const QString user = QStringLiteral("erin");
     const QUrl before = m_server->makeTaskList(user, QStringLiteral("Tasks"));
     auto a = store(m_server->root());
