@@ -104,6 +104,98 @@ Scan scanLimits(const QByteArray &bytes, const std::atomic<bool> *cancelled, QSt
     return Scan::Ok;
 }
 
+// XML allows no control character but tab, line feed and carriage return, not even as a
+// character reference. The reader would refuse the whole answer for one "&#0;" in one task's
+// calendar data, and so one task no one can read would stop every sync. Such a character is
+// carried through the reader as one of the noncharacters U+FDD0..U+FDEF (one for each of the
+// 32 controls) and put back in the text read: the task's reading then refuses that one task,
+// the href check the whole answer. An answer that holds one of these noncharacters itself is
+// passed on as it is (the reader then refuses it as before), so nothing is ever mistaken.
+constexpr char16_t FirstMark = 0xFDD0;
+
+bool isXmlControl(uint c)
+{
+    return c < 0x20 && c != 0x9 && c != 0xa && c != 0xd;
+}
+
+QByteArray markControls(const QByteArray &bytes, bool *marked)
+{
+    *marked = false;
+    const char *const data = bytes.constData();
+    const qsizetype n = bytes.size();
+    for (qsizetype at = bytes.indexOf("\xEF\xB7"); at >= 0 && at + 2 < n;
+         at = bytes.indexOf("\xEF\xB7", at + 2))
+        if (uchar(data[at + 2]) >= 0x90 && uchar(data[at + 2]) <= 0xaf)
+            return bytes;
+    QByteArray out;
+    const auto mark = [&](uint c) {
+        *marked = true;
+        out += QString(QChar(char16_t(FirstMark + c))).toUtf8();
+    };
+    qsizetype copied = 0; // the bytes from here on are not in out yet
+    const auto flush = [&](qsizetype upTo) {
+        if (out.isEmpty())
+            out.reserve(n + 64);
+        out.append(data + copied, upTo - copied);
+    };
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = uchar(data[i]);
+        if (c == '<' && QByteArrayView(data + i, n - i).startsWith("<![CDATA[")) {
+            // Inside a CDATA section "&#0;" is text, not a reference.
+            const qsizetype end = bytes.indexOf("]]>", i + 9);
+            const qsizetype stop = end < 0 ? n : end;
+            for (i += 9; i < stop; ++i)
+                if (isXmlControl(uchar(data[i]))) {
+                    flush(i);
+                    mark(uchar(data[i]));
+                    copied = i + 1;
+                }
+            continue;
+        }
+        if (isXmlControl(c)) {
+            flush(i);
+            mark(c);
+            copied = ++i;
+            continue;
+        }
+        if (c == '&' && i + 2 < n && data[i + 1] == '#') {
+            const bool hex = data[i + 2] == 'x';
+            qsizetype k = i + 2 + (hex ? 1 : 0);
+            uint value = 0;
+            int digits = 0;
+            for (; k < n && digits < 8; ++k, ++digits) {
+                const char d = data[k];
+                if (d >= '0' && d <= '9')
+                    value = value * (hex ? 16 : 10) + uint(d - '0');
+                else if (hex && ((d | 0x20) >= 'a' && (d | 0x20) <= 'f'))
+                    value = value * 16 + uint((d | 0x20) - 'a' + 10);
+                else
+                    break;
+            }
+            if (digits > 0 && k < n && data[k] == ';' && isXmlControl(value)) {
+                flush(i);
+                mark(value);
+                copied = i = k + 1;
+                continue;
+            }
+        }
+        ++i;
+    }
+    if (!*marked)
+        return bytes;
+    flush(n);
+    return out;
+}
+
+QString unmarked(QStringView text)
+{
+    QString out = text.toString();
+    for (QChar &c : out)
+        if (c.unicode() >= FirstMark && c.unicode() < FirstMark + 0x20)
+            c = QChar(char16_t(c.unicode() - FirstMark));
+    return out;
+}
+
 // What an open element is to the reader.
 enum class Ctx {
     Other,
@@ -330,7 +422,9 @@ Multistatus parseMultistatus(const QByteArray &bytes, const std::atomic<bool> *c
         break;
     }
 
-    QXmlStreamReader reader(bytes);
+    bool marked = false;
+    const QByteArray readable = markControls(bytes, &marked);
+    QXmlStreamReader reader(readable);
     std::vector<Ctx> open;
     std::vector<int> declared; // namespace declarations of each open element
     int inScope = 0;
@@ -406,7 +500,7 @@ Multistatus parseMultistatus(const QByteArray &bytes, const std::atomic<bool> *c
         }
         case QXmlStreamReader::Characters:
             if (!open.empty() && holdsText(open.back()))
-                text += reader.text().toUtf8();
+                text += marked ? unmarked(reader.text()).toUtf8() : reader.text().toUtf8();
             break;
         case QXmlStreamReader::EndElement: {
             const Ctx ctx = open.back();

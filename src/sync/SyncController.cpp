@@ -1,5 +1,6 @@
 #include "sync/SyncController.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/SecretStore.h"
 #include "store/DateTimeNumber.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QMutex>
 #include <QThread>
 
@@ -51,7 +53,7 @@ public:
     explicit SyncWorker(SyncController *controller) : m_controller(controller) {}
 
     void run(quint64 cycle, const SyncConfig &config, const QList<TaskRecord> &tasks,
-             const QHash<qint32, qint64> &changedAt)
+             const QHash<qint32, qint64> &changedAt, bool userAsked)
     {
         SyncRunner *engine = nullptr;
         QString why;
@@ -92,6 +94,7 @@ public:
                 [c = m_controller, cycle, done, total] { c->progress(cycle, done, total); },
                 Qt::QueuedConnection);
         };
+        engine->userAsked = userAsked;
         const SyncResult result =
             engine->run(tasks, changedAt, [this, cycle](const QList<LocalChange> &changes) {
                 return applyOnUi(cycle, changes);
@@ -178,6 +181,39 @@ SyncController::SyncController(SyncHost &host, SecretStore &secrets, Paths paths
 SyncController::~SyncController()
 {
     stopThread();
+    // Changes not yet handed to a sync keep their times for the next start: "the newer change
+    // wins" must not turn on a quick quit.
+    if (!m_changedAt.isEmpty() && !m_paths.state.isEmpty()) {
+        QByteArray text;
+        for (auto it = m_changedAt.cbegin(); it != m_changedAt.cend(); ++it)
+            text += QByteArray::number(it.key()) + ' ' + QByteArray::number(*it) + '\n';
+        AtomicFile::tryWrite(timesPath(), text, AtomicFile::MissingFolder::CreatePrivate);
+    }
+}
+
+QString SyncController::timesPath() const
+{
+    return m_paths.state + QStringLiteral(".times");
+}
+
+void SyncController::readChangeTimes()
+{
+    QFile file(timesPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> parts = line.split(' ');
+        bool sidOk = false;
+        bool timeOk = false;
+        const qint32 sid = parts.value(0).toInt(&sidOk);
+        const qint64 at = parts.value(1).toLongLong(&timeOk);
+        if (parts.size() == 2 && sidOk && timeOk && at > m_changedAt.value(sid))
+            m_changedAt.insert(sid, at);
+    }
+    file.close();
+    // Handed to the first sync, which keeps them in its state.
+    file.remove();
 }
 
 void SyncController::start()
@@ -188,6 +224,7 @@ void SyncController::start()
         setStatus(QCoreApplication::translate("Sync", "Sync is off."));
         return;
     }
+    readChangeTimes();
     readPassword();
 }
 
@@ -276,6 +313,8 @@ void SyncController::syncNow()
         return;
     m_authFailed = false;
     m_failures = 0;
+    // The user's press: it confirms removals the last sync held back (a timed sync never does).
+    m_userAsked = true;
     if (m_running) {
         m_again = true;
         return;
@@ -348,11 +387,14 @@ void SyncController::startCycle()
     config.limits = limits;
     const QList<TaskRecord> tasks = m_host.syncTasks();
     const QHash<qint32, qint64> changedAt = std::exchange(m_changedAt, {});
+    const bool userAsked = std::exchange(m_userAsked, false);
     SyncWorker *worker = m_worker;
     const quint64 cycle = m_cycle;
     QMetaObject::invokeMethod(
         m_worker,
-        [worker, cycle, config, tasks, changedAt] { worker->run(cycle, config, tasks, changedAt); },
+        [worker, cycle, config, tasks, changedAt, userAsked] {
+            worker->run(cycle, config, tasks, changedAt, userAsked);
+        },
         Qt::QueuedConnection);
     setStatus(QStringLiteral("Syncing…"));
 }

@@ -25,7 +25,7 @@ class SyncController : public QObject {
 public:
     struct Paths {
         QString settings; // karvel.ini
-        QString state;    // sync-state, beside the task file
+        QString state;    // sync-state, beside the task file (and sync-state.times)
     };
 
     // `engines` makes the engine at the first sync (and again when the settings change).
@@ -89,6 +89,9 @@ private:
     void stopThread();
     void setStatus(const QString &text);
     QString secretKey() const;
+    // Beside the sync state: the times of local changes a quit left unsynced.
+    QString timesPath() const;
+    void readChangeTimes();
     QString lastSyncText() const;
 
     SyncHost &m_host;
@@ -106,6 +109,7 @@ private:
     bool m_running = false;
     bool m_again = false;
     bool m_applying = false;
+    bool m_userAsked = false; // the next sync follows the user's "Sync now"
     int m_failures = 0;
     int m_progressDone = 0;
     int m_progressTotal = 0;

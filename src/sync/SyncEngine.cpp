@@ -19,6 +19,16 @@ namespace {
 const QByteArray IcsType = "text/calendar; charset=utf-8";
 constexpr int MultigetBatch = 200;
 constexpr int MaxRounds = 3;
+// A write the server failed on waits this long before its next try, doubling up to the most.
+constexpr qint64 FirstBackoffMs = 30'000;
+constexpr qint64 MaxBackoffMs = 30 * 60'000;
+// Server errors in a row that end the sync's writes.
+constexpr int MaxServerErrors = 3;
+// Pages of one listing a server that cuts its answers short may send.
+constexpr int MaxPages = 100;
+// One sync removes at most this share of the synced tasks here (and more than MinHeld) before
+// the user confirms.
+constexpr int MinHeld = 3;
 constexpr qint64 CheckpointMs = 10'000;
 const QByteArray ConflictSuffix = " (conflict)";
 // Written as the ETag of a resource the server did not tell us the ETag of: any condition on
@@ -85,6 +95,16 @@ bool sameEntry(const SyncEntry &a, const SyncEntry &b)
     return a.sid == b.sid && a.localCreateTime == b.localCreateTime && a.etag == b.etag &&
            a.href == b.href && a.created == b.created && a.localModified == b.localModified &&
            a.base == b.base && sameBytes(a.ical, b.ical) && a.uid == b.uid;
+}
+
+// The server does not take a sync token: it no longer knows it (403, 409, 410, 412, 400 and
+// 404 are all seen), or has no room to answer from it (507). A full listing follows.
+bool refusesToken(const DavResponse &response)
+{
+    if (response.outcome != DavResponse::Answered)
+        return false;
+    const int s = response.status;
+    return (s >= 400 && s < 500 && s != 401 && s != 407 && s != 408 && s != 429) || s == 507;
 }
 
 DavRequest davRequest(const QByteArray &method, const QUrl &url, const QByteArray &body,
@@ -201,11 +221,17 @@ const SyncFields &SyncEngine::fieldsOf(const TaskRecord &record)
     return it->second;
 }
 
-void SyncEngine::resetState()
+void SyncEngine::rebase()
 {
+    // What the entries knew of the old task list's resources no longer holds; the tasks
+    // themselves are the same: the next listing finds them again by UID, and an entry whose
+    // task it does not hold lets it go, to be matched by value or uploaded anew.
     m_state.syncToken.clear();
-    m_state.entries.clear();
     m_state.ignored.clear();
+    m_state.unreadable.clear();
+    m_state.written.clear();
+    for (SyncEntry &e : m_state.entries)
+        e.etag.clear();
     m_state.touchAll();
     m_dirty = true;
     m_clean = false;
@@ -217,7 +243,10 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
 {
     Result result;
     m_error.clear();
+    m_notes.clear();
+    m_deferred = false;
     m_choices.clear();
+    m_userAsked = std::exchange(userAsked, false);
     QString why;
     if (!DavClient::allowedUrl(m_server, &why)) {
         result.message = why;
@@ -231,7 +260,7 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     }
     if (m_state.server != m_config.server || m_state.user != m_config.user) {
         m_state.collection.clear();
-        resetState();
+        rebase();
         m_state.server = m_config.server;
         m_state.user = m_config.user;
         m_collectionChecked = false;
@@ -239,19 +268,24 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     if (!m_config.collection.isEmpty() && withSlash(m_config.collection) != m_state.collection) {
         const QUrl chosen(withSlash(m_config.collection));
         if (DavClient::sameOrigin(chosen, m_server)) {
-            resetState();
+            rebase();
             m_state.collection = chosen.toString();
             m_collectionChecked = false;
         }
     }
     if (!changedAt.isEmpty()) {
+        bool later = false;
         for (SyncEntry &e : m_state.entries) {
             const auto it = changedAt.constFind(e.sid);
             if (it != changedAt.constEnd() && *it > e.localModified) {
                 e.localModified = *it;
                 touch(e.uid);
+                later = true;
             }
         }
+        // On disk at once: a sync that fails or is cut off must not lose them.
+        if (later)
+            saveState();
     }
     m_changedAt = changedAt;
 
@@ -277,7 +311,23 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
                 "Sync", "This server has several task lists: choose one.");
             break;
         }
-        result.message = m_error.isEmpty() ? m_stateNote : m_error;
+        if (step == Step::Ok && !m_state.unreadable.isEmpty()) {
+            const auto first = m_state.unreadable.constKeyValueBegin();
+            const qsizetype n = m_state.unreadable.size();
+            m_notes << (n == 1 ? QCoreApplication::translate(
+                                     "Sync", "1 task on the server could not be read: %1: %2")
+                                     .arg(first->first, first->second)
+                               : QCoreApplication::translate(
+                                     "Sync", "%1 tasks on the server could not be read, among "
+                                             "them %2: %3")
+                                     .arg(n)
+                                     .arg(first->first, first->second));
+        }
+        QStringList parts;
+        for (const QString &part : QStringList{m_error} + m_notes + QStringList{m_stateNote})
+            if (!part.isEmpty() && !parts.contains(part))
+                parts << part;
+        result.message = parts.join(QLatin1Char(' '));
         if (step == Step::Ok || step == Step::Failed)
             m_stateNote.clear();
         return result;
@@ -288,6 +338,15 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
         return finish(step);
     Delta delta;
     step = fetchDelta(&delta);
+    if (step == Step::Failed && !m_collectionChecked) {
+        // The listing found no task list there: look at it again, once.
+        m_error.clear();
+        step = ensureCollection();
+        if (step == Step::Ok) {
+            delta = Delta();
+            step = fetchDelta(&delta);
+        }
+    }
     if (step != Step::Ok)
         return finish(step);
 
@@ -295,6 +354,7 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     if (m_clean && delta.changed.isEmpty() && delta.removed.isEmpty() && tasks == m_lastTasks) {
         if (delta.token != m_state.syncToken) {
             m_state.syncToken = delta.token;
+            m_state.written.clear();
             m_dirty = true;
         }
         saveState();
@@ -304,6 +364,8 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     m_clean = false;
     QList<TaskRecord> current = tasks;
     bool leftOver = false;
+    bool held = false;
+    m_confirmable = std::exchange(m_announced, {});
     for (int round = 0;; ++round) {
         Plan plan = reconcile(current, delta, &result);
         if (!plan.local.isEmpty()) {
@@ -315,8 +377,11 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
             afterApply(applied);
             current = applied.tasks;
         }
-        if (round == 0 && delta.token != m_state.syncToken) {
+        if (plan.held)
+            held = true;
+        if (!held && delta.token != m_state.syncToken) {
             m_state.syncToken = delta.token;
+            m_state.written.clear(); // a token from after them
             m_dirty = true;
         }
         saveState();
@@ -347,7 +412,7 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     }
     // Clean: the next sync may skip deciding when nothing changes meanwhile.
     m_clean =
-        !leftOver && m_error.isEmpty() &&
+        !leftOver && !held && !m_deferred && m_error.isEmpty() &&
         std::none_of(m_state.entries.cbegin(), m_state.entries.cend(), [](const SyncEntry &e) {
             return e.sid == 0 || e.etag.isEmpty() || e.etag == UnknownEtag;
         });
@@ -359,21 +424,27 @@ SyncEngine::Step SyncEngine::ensureCollection()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (m_state.collection.isEmpty()) {
-            m_collectionChecked = false;
-            const Step step = discover();
+            const Step step = findCollection();
             if (step != Step::Ok)
                 return step;
-            resetState();
         }
         if (m_collectionChecked)
             return Step::Ok;
         const DavResponse response = send(
             davRequest("PROPFIND", QUrl(m_state.collection), DavXml::propfindDiscovery(), "0"));
-        if (response.outcome == DavResponse::Answered && response.status == 404 &&
-            m_config.collection.isEmpty()) {
-            // The task list was removed from the server: find or make one again; every task
-            // is then uploaded to it.
-            m_state.collection.clear();
+        if (response.outcome == DavResponse::Answered &&
+            (response.status == 404 || response.status == 410) && attempt == 0) {
+            // The address the user gave or chose is the task list: it stays, and so does
+            // what is known of it (a 404 may pass). A task list found from the server's root
+            // is looked for again; one found elsewhere takes over the known tasks by UID.
+            const bool given = !m_config.collection.isEmpty() ||
+                               (DavClient::sameOrigin(m_server, QUrl(m_state.collection)) &&
+                                withSlash(m_server.path(QUrl::FullyDecoded)) == collectionPath());
+            if (given)
+                return fail(response);
+            const Step step = findCollection();
+            if (step != Step::Ok)
+                return step;
             continue;
         }
         if (!response.ok())
@@ -391,6 +462,25 @@ SyncEngine::Step SyncEngine::ensureCollection()
         return Step::Ok;
     }
     return fail(QCoreApplication::translate("Sync", "No task list was found at this address."));
+}
+
+SyncEngine::Step SyncEngine::findCollection()
+{
+    const QString before = m_state.collection;
+    m_state.collection.clear();
+    m_collectionChecked = false;
+    m_made = false;
+    const Step step = discover();
+    if (step != Step::Ok) {
+        // Nothing found this time: what is known stays for the next try.
+        m_state.collection = before;
+        m_collectionChecked = false;
+        return step;
+    }
+    if (m_state.collection != before || m_made)
+        rebase();
+    m_dirty = true;
+    return Step::Ok;
 }
 
 SyncEngine::Step SyncEngine::discover()
@@ -502,6 +592,7 @@ SyncEngine::Step SyncEngine::discover()
             send(davRequest("MKCALENDAR", url, DavXml::mkcalendar(QStringLiteral("Karvel"))));
         if (response.ok()) {
             m_state.collection = url.toString();
+            m_made = true;
             return Step::Ok;
         }
         if (hardFailure(response) || response.status != 405)
@@ -522,10 +613,16 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
         const auto ig = m_state.ignored.constFind(path);
         return ig != m_state.ignored.constEnd() && *ig == etag;
     };
-    QSet<QString> listed;
+    QSet<QString> &listed = delta->listed;
     QStringList needData;
     const auto take = [&](const DavXml::Multistatus &ms) {
         for (const DavXml::Resource &r : ms.resources) {
+            // The server cut its answer short (RFC 6578 3.6): what is not listed may still
+            // be there.
+            if (r.status == 507) {
+                delta->truncated = true;
+                continue;
+            }
             const QString path = memberPath(r.href);
             if (path.isEmpty())
                 continue;
@@ -554,49 +651,98 @@ SyncEngine::Step SyncEngine::fetchDelta(Delta *delta)
     const QString unreadableText =
         QCoreApplication::translate("Sync", "The server's answer could not be read.");
 
-    DavXml::Multistatus ms;
-    if (m_syncCollection && !m_state.syncToken.isEmpty()) {
-        // What changed since the last token, with the data of each change.
-        const DavResponse response =
-            report(DavXml::syncCollection(m_state.syncToken, true), "0", &ms);
-        // A token the server no longer knows: list everything below.
+    // A task list that is not there (any more) is looked for again before the next listing.
+    const auto listingFailed = [&](const DavResponse &response) {
         if (response.outcome == DavResponse::Answered &&
-            (response.status == 403 || response.status == 409 || response.status == 400 ||
-             response.status == 412)) {
+            (response.status == 404 || response.status == 410))
+            m_collectionChecked = false;
+        return fail(response);
+    };
+    // sync-collection from `token`, page after page while the server cuts its answers short
+    // and gives a token to go on from. `refused`: the server does not take the token.
+    DavResponse refusal;
+    const auto syncCollection = [&](QByteArray token, bool withData, bool *refused) {
+        for (int page = 0; page < MaxPages; ++page) {
+            DavXml::Multistatus ms;
+            const DavResponse response = report(DavXml::syncCollection(token, withData), "0", &ms);
+            if (refusesToken(response)) {
+                // After the first page: the listing stays cut short.
+                *refused = page == 0;
+                refusal = response;
+                return Step::Ok;
+            }
+            if (!response.ok())
+                return listingFailed(response);
+            if (!ms.ok)
+                return fail(unreadableText);
+            delta->truncated = false;
+            take(ms);
+            delta->token = ms.syncToken;
+            if (!delta->truncated || ms.syncToken.isEmpty() || ms.syncToken == token)
+                break;
+            token = ms.syncToken;
+        }
+        return Step::Ok;
+    };
+
+    if (m_syncCollection && !m_state.syncToken.isEmpty()) {
+        // What changed since the last token, with the data of each change. Any refusal of
+        // the token (one the server no longer knows, or will not page from): list everything.
+        bool refused = false;
+        const Step step = syncCollection(m_state.syncToken, true, &refused);
+        if (step != Step::Ok)
+            return step;
+        if (refused) {
             m_state.syncToken.clear();
             m_dirty = true;
-        } else if (!response.ok()) {
-            return fail(response);
-        } else if (!ms.ok) {
-            return fail(unreadableText);
-        } else {
-            delta->token = ms.syncToken;
-            take(ms);
+        } else if (!delta->truncated) {
+            // The changes since a token taken before Karvel's last writes may leave out a
+            // resource written then and deleted elsewhere since (RFC 6578 allows it): what was
+            // written after the token must be among them, else it is gone.
+            for (const QString &path : std::as_const(m_state.written))
+                if (!listed.contains(path) && !delta->removed.contains(path))
+                    delta->removed.insert(path);
         }
     }
     if (m_state.syncToken.isEmpty()) {
         delta->full = true;
-        DavResponse response;
         if (m_syncCollection && !m_state.entries.isEmpty()) {
             // Tasks are known: their ETags tell what to fetch, and the listing brings a token.
-            response = report(DavXml::syncCollection({}, false), "0", &ms);
-            delta->token = ms.syncToken;
+            bool refused = false;
+            const Step step = syncCollection({}, false, &refused);
+            if (step != Step::Ok)
+                return step;
+            if (refused)
+                return listingFailed(refusal);
         } else {
             // Nothing known yet: everything with its data in one answer, the cheapest listing
             // a server gives. The token comes with the next sync's listing.
-            response = report(DavXml::calendarQuery(m_state.entries.isEmpty()), "1", &ms);
+            DavXml::Multistatus ms;
+            const DavResponse response =
+                report(DavXml::calendarQuery(m_state.entries.isEmpty()), "1", &ms);
+            if (!response.ok())
+                return listingFailed(response);
+            if (!ms.ok)
+                return fail(unreadableText);
+            take(ms);
         }
-        if (!response.ok())
-            return fail(response);
-        if (!ms.ok) {
-            return fail(unreadableText);
-        }
-        take(ms);
+    }
+    // What could not be read is read again, whether the listing names it or not.
+    if (!m_state.unreadable.isEmpty()) {
+        const QSet<QString> listedForData(needData.cbegin(), needData.cend());
+        for (auto it = m_state.unreadable.cbegin(); it != m_state.unreadable.cend(); ++it)
+            if (!delta->changed.contains(it.key()) && !delta->removed.contains(it.key()) &&
+                !listedForData.contains(it.key()))
+                needData << it.key();
     }
     const Step step = fetchData(needData, delta);
     if (step != Step::Ok)
         return step;
-    if (delta->full) {
+    if (delta->full && delta->truncated) {
+        // Part of the list only: nothing is taken as gone, and the next sync lists it all
+        // again rather than going on from this listing's token.
+        delta->token.clear();
+    } else if (delta->full) {
         for (const SyncEntry &e : std::as_const(m_state.entries))
             if (!e.etag.isEmpty() && !listed.contains(e.href))
                 delta->removed.insert(e.href);
@@ -717,9 +863,44 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
         return e;
     };
 
+    // Entries of a task list used before (moved, or made anew): found again by UID in this
+    // one; once a whole listing has not found one, it lets its task go, to be matched by value
+    // or uploaded anew.
+    const QString prefix = collectionPath();
+    const auto elsewhere = [&prefix](const SyncEntry &e) { return !e.href.startsWith(prefix); };
+    if (std::any_of(m_state.entries.cbegin(), m_state.entries.cend(), elsewhere)) {
+        QSet<QString> atEntries;
+        for (const SyncEntry &e : std::as_const(m_state.entries))
+            atEntries.insert(e.href);
+        QHash<QByteArray, QString> byUid;
+        for (auto it = delta.changed.cbegin(); it != delta.changed.cend(); ++it)
+            if (it->task.kind == IcalTask::Task && !atEntries.contains(it.key()))
+                byUid.insert(it->task.uid, it.key());
+        const bool complete = delta.full && !delta.truncated;
+        QList<SyncEntry> entries;
+        entries.reserve(m_state.entries.size());
+        for (SyncEntry &e : m_state.entries) {
+            if (elsewhere(e)) {
+                const auto found = byUid.constFind(e.uid);
+                if (found != byUid.constEnd()) {
+                    e.href = *found;
+                    byUid.erase(found);
+                    touch(e.uid);
+                } else if (complete) {
+                    touch(e.uid);
+                    continue;
+                }
+            }
+            entries.append(std::move(e));
+        }
+        m_state.entries = std::move(entries);
+    }
+
     QList<SyncEntry> kept;
     kept.reserve(m_state.entries.size());
     QList<SyncEntry> added;
+    QList<LocalChange> removals; // local tasks the server no longer holds
+    QStringList removalPaths;
     // Decides one entry; false drops it.
     const auto decide = [&](SyncEntry &e) -> bool {
         const TaskRecord *local = nullptr;
@@ -731,12 +912,16 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
                 claimed.insert(e.sid);
             }
         }
+        if (elsewhere(e))
+            return true; // not found yet: its task stays as it is, claimed by it
         const bool pending = e.etag.isEmpty();
         const Remote *remote = nullptr;
         bool removed = delta.removed.contains(e.href);
         if (const auto it = delta.changed.constFind(e.href); it != delta.changed.constEnd()) {
             if (it->task.kind == IcalTask::Task)
                 remote = &*it;
+            else if (it->task.kind == IcalTask::Malformed)
+                return true; // both sides stay as they are until it can be read
             else
                 removed = true; // the task was replaced by something that is not one
         }
@@ -781,12 +966,13 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
                 plan.writes.append({Write::Create, e.uid, localFields, {}});
                 return true;
             } else if (local) {
+                // Decided below, with all of this sync's removals.
                 LocalChange c;
                 c.kind = LocalChange::Delete;
                 c.sid = local->SID;
                 c.expected = *local;
-                plan.local.append(c);
-                ++result->downloaded;
+                removals.append(c);
+                removalPaths.append(e.href);
             }
             return false;
         }
@@ -853,16 +1039,63 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
             plan.writes.append({Write::Update, e.uid, merged, e.etag});
         return true;
     };
-    for (const SyncEntry &original : std::as_const(m_state.entries)) {
+    qsizetype synced = 0;
+    QHash<QString, qsizetype> originalIndex;
+    for (qsizetype i = 0; i < m_state.entries.size(); ++i) {
+        const SyncEntry &original = m_state.entries.at(i);
         entryPaths.insert(original.href);
+        if (!original.etag.isEmpty())
+            ++synced;
         SyncEntry e = original;
+        const qsizetype removalsBefore = removals.size();
         if (!decide(e)) {
-            touch(original.uid);
+            if (removals.size() > removalsBefore)
+                originalIndex.insert(original.href, i);
+            else
+                touch(original.uid);
             continue;
         }
         if (!sameEntry(original, e))
             touch(e.uid);
         kept.append(std::move(e));
+    }
+    // The deletion guard: one sync removes at most half of the synced tasks here (or up to
+    // MinHeld) unless the user confirms what the last sync held back and told of. A server
+    // that lists nothing, a proxy's empty answer or a wrong collection must not empty the
+    // list.
+    QList<qsizetype> carryOut;
+    QList<qsizetype> hold;
+    for (qsizetype i = 0; i < removals.size(); ++i)
+        (m_userAsked && m_confirmable.contains(removalPaths.at(i)) ? carryOut : hold).append(i);
+    if (hold.size() <= MinHeld || hold.size() * 2 <= synced) {
+        carryOut += hold;
+        hold.clear();
+    }
+    for (const qsizetype i : std::as_const(carryOut)) {
+        plan.local.append(removals.at(i));
+        touch(m_state.entries.at(originalIndex.value(removalPaths.at(i))).uid);
+        ++result->downloaded;
+    }
+    for (const qsizetype i : std::as_const(hold)) {
+        // Kept as it was: the next listing shows the same removal again.
+        kept.append(m_state.entries.at(originalIndex.value(removalPaths.at(i))));
+        m_announced.insert(removalPaths.at(i));
+    }
+    if (!hold.isEmpty()) {
+        plan.held = true;
+        result->held = int(hold.size());
+        const qsizetype listed = synced - hold.size();
+        m_notes << (listed == 0
+                        ? QCoreApplication::translate(
+                              "Sync", "The server lists none of %1 synced tasks; nothing was "
+                                      "deleted. Press Sync now to delete them here too.")
+                              .arg(synced)
+                        : QCoreApplication::translate(
+                              "Sync", "The server lists only %1 of %2 synced tasks; nothing was "
+                                      "deleted. Press Sync now to delete the other %3 here too.")
+                              .arg(listed)
+                              .arg(synced)
+                              .arg(hold.size()));
     }
 
     // Resources new to this sync: tasks the local side already holds (matched by their
@@ -875,7 +1108,16 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
         unsynced.insert(matchKey(fieldsOf(t), DayNumberToUtc(t.CreateTime)), *it);
     }
     for (auto it = delta.changed.cbegin(); it != delta.changed.cend(); ++it) {
-        if (entryPaths.contains(it.key()))
+        const bool malformed = it->task.kind == IcalTask::Malformed;
+        if (malformed ? m_state.unreadable.value(it.key()) != it->task.problem
+                      : m_state.unreadable.contains(it.key())) {
+            if (malformed)
+                m_state.unreadable.insert(it.key(), it->task.problem);
+            else
+                m_state.unreadable.remove(it.key());
+            m_dirty = true;
+        }
+        if (entryPaths.contains(it.key()) || malformed)
             continue;
         const Remote &r = *it;
         if (r.task.kind != IcalTask::Task) {
@@ -915,6 +1157,9 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
             continue;
         added.append(newEntry(t, fieldsOf(t)));
     }
+    for (const QString &path : delta.removed)
+        if (m_state.unreadable.remove(path))
+            m_dirty = true;
     for (const SyncEntry &e : std::as_const(added))
         touch(e.uid);
     m_state.entries = kept + added;
@@ -948,6 +1193,7 @@ SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, R
     sinceSave.start();
     const int total = int(writes.size());
     int done = 0;
+    int serverErrors = 0; // in a row
     Step step = Step::Ok;
     for (const Write &w : std::as_const(writes)) {
         if (m_cancelled) {
@@ -958,6 +1204,12 @@ SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, R
         if (i < 0 || m_state.entries.at(i).sid == 0)
             continue;
         SyncEntry &e = m_state.entries[i];
+        const auto backoff = m_backoff.constFind(e.uid);
+        if (backoff != m_backoff.constEnd() && nowMs() < backoff->notBefore) {
+            // Failed lately: it waits for its own next try; the others go.
+            m_deferred = true;
+            continue;
+        }
         if (beforeWrite)
             beforeWrite(e.href);
         DavRequest request;
@@ -976,31 +1228,53 @@ SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, R
                 request.ifMatch = w.ifMatch;
         }
         const DavResponse response = send(request);
-        if (response.outcome != DavResponse::Answered || response.status == 401 ||
-            response.status >= 500) {
+        if (response.outcome != DavResponse::Answered || response.status == 401) {
             step = fail(response);
             break;
         }
-        if (response.status == 412) {
+        // One resource the server keeps failing on must not hold the others back: it gets a
+        // back-off of its own. Several in a row are the server's trouble, not theirs.
+        const auto failedHere = [&] {
+            Backoff &b = m_backoff[e.uid];
+            ++b.failures;
+            b.notBefore = nowMs() + std::min<qint64>(FirstBackoffMs << std::min(b.failures - 1, 16),
+                                                     MaxBackoffMs);
+            m_deferred = true;
+            if (m_error.isEmpty())
+                m_error = QCoreApplication::translate("Sync", "Writing %1 failed: %2")
+                              .arg(e.href, response.failureText());
+        };
+        if (response.status < 500)
+            serverErrors = 0;
+        if (response.status >= 500) {
+            failedHere();
+            if (++serverErrors == MaxServerErrors) {
+                step = fail(response);
+                break;
+            }
+        } else if (response.status == 412) {
             conflicts->append(e.href);
         } else if (w.kind == Write::Remove) {
             if (response.ok() || response.status == 404) {
                 gone.insert(e.uid);
                 touch(e.uid);
+                m_backoff.remove(e.uid);
                 ++result->uploaded;
             } else {
-                m_error = response.failureText();
+                failedHere();
             }
         } else if (response.ok()) {
+            m_backoff.remove(e.uid);
+            if (!m_state.syncToken.isEmpty())
+                m_state.written.insert(e.href);
             e.base = w.fields;
             e.ical = request.body;
             e.etag = response.etag.isEmpty() ? UnknownEtag : response.etag;
             touch(e.uid);
             ++result->uploaded;
         } else {
-            // The server refuses this one resource: the others still go; it is tried again
-            // at the next sync.
-            m_error = response.failureText();
+            // The server refuses this one resource: the others still go.
+            failedHere();
         }
         ++done;
         if (onProgress)

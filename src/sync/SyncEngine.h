@@ -55,8 +55,10 @@ private:
     };
     struct Delta {
         bool full = false;              // every resource was listed
+        bool truncated = false;         // the server cut its listing short (507)
         QHash<QString, Remote> changed; // path -> resource whose ETag differs from the state's
         QSet<QString> removed;          // paths gone from the server
+        QSet<QString> listed;           // paths the listing named as there
         QByteArray token;               // the token after this listing
     };
     struct Write {
@@ -69,6 +71,7 @@ private:
     struct Plan {
         QList<LocalChange> local;
         QList<Write> writes;
+        bool held = false; // removals were held back: the listing is to be seen again
     };
     enum class Step { Ok, Failed, AuthFailed, Cancelled, NeedsChoice };
 
@@ -84,7 +87,8 @@ private:
     void afterApply(const ApplyResult &applied);
     void saveState();
     void touch(const QByteArray &uid);
-    void resetState();
+    void rebase();
+    Step findCollection();
     const SyncFields &fieldsOf(const TaskRecord &record);
 
     DavResponse send(DavRequest request);
@@ -100,6 +104,7 @@ private:
     std::unique_ptr<DavClient> m_client;
     std::atomic<bool> m_cancelled{false};
     bool m_collectionChecked = false;
+    bool m_made = false; // discover() made the task list
     bool m_syncCollection = false;
     QString m_error;
     QList<Collection> m_choices;
@@ -107,6 +112,16 @@ private:
     bool m_dirty = false; // the state differs from its files
     bool m_clean = false; // the last sync left nothing undone
     QList<TaskRecord> m_lastTasks;
+    QStringList m_notes;         // for the status line, beside m_error
+    QSet<QString> m_announced;   // paths whose removal was held and told of by the last run
+    QSet<QString> m_confirmable; // m_announced as this run found it
+    bool m_userAsked = false;    // this run follows the user's "Sync now"
+    struct Backoff {
+        int failures = 0;
+        qint64 notBefore = 0; // ms since 1970 UTC
+    };
+    QHash<QByteArray, Backoff> m_backoff; // uid -> the back-off of a write that failed
+    bool m_deferred = false;              // a write waits for its next try
     QHash<qint32, std::pair<TaskRecord, SyncFields>> m_fields;
 };
 

@@ -46,6 +46,7 @@ struct SyncResult {
     int downloaded = 0;            // tasks added or changed here
     int uploaded = 0;              // tasks written to or deleted on the server
     int conflicts = 0;             // conflict copies made
+    int held = 0;                  // removals from the server held until the user confirms
 };
 
 // One sync engine for one configuration; its calls are made on one thread (the sync's worker)
@@ -66,6 +67,9 @@ public:
 
     // Called during uploads with the number of writes done and planned.
     std::function<void(int done, int total)> onProgress;
+    // The next run() was asked for by the user ("Sync now"): it carries out the removals the
+    // last run held back and told of. Set before run(), on the worker thread.
+    bool userAsked = false;
 };
 
 // Makes the engine for a configuration; null when there is none to be had (the module is

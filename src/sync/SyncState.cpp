@@ -8,7 +8,9 @@
 namespace {
 constexpr char Magic[] = "KARVEL-SYNC-STATE";
 constexpr char ChangesMagic[] = "KARVEL-SYNC-CHANGES";
-constexpr quint32 Version = 1;
+// 2: the unreadable and the written resources after the ignored ones. Version 1 is still
+// read.
+constexpr quint32 Version = 2;
 // Far more than any real state; a larger count is a damaged file, not a reason to allocate.
 constexpr quint32 MaxEntries = 10'000'000;
 constexpr qsizetype MinRewrite = 256;
@@ -39,28 +41,63 @@ void readEntry(QDataStream &in, SyncEntry *e)
     in >> e->created >> e->ical >> e->localModified;
 }
 
-void writeHeader(QDataStream &out, const SyncState &s)
+template <typename Value> void writeHash(QDataStream &out, const QHash<QString, Value> &hash)
 {
-    out << s.server << s.user << s.collection << s.syncToken;
-    out << quint32(s.ignored.size());
-    for (auto it = s.ignored.cbegin(); it != s.ignored.cend(); ++it)
+    out << quint32(hash.size());
+    for (auto it = hash.cbegin(); it != hash.cend(); ++it)
         out << it.key() << it.value();
 }
 
-bool readHeader(QDataStream &in, SyncState *s)
+template <typename Value> bool readHash(QDataStream &in, QHash<QString, Value> *hash)
 {
     quint32 count = 0;
-    in >> s->server >> s->user >> s->collection >> s->syncToken >> count;
+    in >> count;
     if (in.status() != QDataStream::Ok || count > MaxEntries)
         return false;
-    s->ignored.clear();
+    hash->clear();
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        QString href;
-        QByteArray etag;
-        in >> href >> etag;
-        s->ignored.insert(href, etag);
+        QString key;
+        Value value;
+        in >> key >> value;
+        hash->insert(key, value);
     }
     return in.status() == QDataStream::Ok;
+}
+
+void writeHeader(QDataStream &out, const SyncState &s)
+{
+    out << s.server << s.user << s.collection << s.syncToken;
+    writeHash(out, s.ignored);
+    writeHash(out, s.unreadable);
+    out << s.written;
+}
+
+bool readHeader(QDataStream &in, quint32 version, SyncState *s)
+{
+    in >> s->server >> s->user >> s->collection >> s->syncToken;
+    s->unreadable.clear();
+    s->written.clear();
+    if (!readHash(in, &s->ignored))
+        return false;
+    if (version >= 2) {
+        if (!readHash(in, &s->unreadable))
+            return false;
+        quint32 count = 0;
+        in >> count;
+        if (in.status() != QDataStream::Ok || count > MaxEntries)
+            return false;
+        for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+            QString path;
+            in >> path;
+            s->written.insert(path);
+        }
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+bool knownVersion(quint32 version)
+{
+    return version == 1 || version == Version;
 }
 
 QByteArray readFile(const QString &path, bool *exists)
@@ -98,7 +135,7 @@ bool SyncState::deserialize(const QByteArray &bytes)
     if (!readMagic(in, Magic, sizeof Magic))
         return false;
     in >> version >> s.m_generation;
-    if (version != Version || !readHeader(in, &s))
+    if (!knownVersion(version) || !readHeader(in, version, &s))
         return false;
     quint32 count = 0;
     in >> count;
@@ -147,13 +184,13 @@ bool SyncState::applyChanges(const QByteArray &bytes)
     if (!readMagic(in, ChangesMagic, sizeof ChangesMagic))
         return false;
     in >> version >> generation;
-    if (in.status() != QDataStream::Ok || version != Version)
+    if (in.status() != QDataStream::Ok || !knownVersion(version))
         return false;
     // Changes made against another generation of the first file are already in it.
     if (generation != m_generation)
         return true;
     SyncState header;
-    if (!readHeader(in, &header))
+    if (!readHeader(in, version, &header))
         return false;
     quint32 count = 0;
     in >> count;
@@ -192,6 +229,8 @@ bool SyncState::applyChanges(const QByteArray &bytes)
     collection = header.collection;
     syncToken = header.syncToken;
     ignored = header.ignored;
+    unreadable = header.unreadable;
+    written = header.written;
     return true;
 }
 

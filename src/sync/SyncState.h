@@ -39,6 +39,12 @@ struct SyncState {
     // Resources of the collection that hold no task (events, say), with their ETags, so they
     // are not fetched again.
     QHash<QString, QByteArray> ignored;
+    // Resources Karvel could not read, with the reason: fetched again at every sync, and
+    // neither taken as a deletion nor written over.
+    QHash<QString, QString> unreadable;
+    // Resources Karvel wrote after the sync token was taken: the changes since the token must
+    // name each of them, or it was deleted since.
+    QSet<QString> written;
 
     // Marks the entry with that UID (present or removed) as changed since the last full write.
     void touch(const QByteArray &uid) { m_touched.insert(uid); }

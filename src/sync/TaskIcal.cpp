@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "store/CommaText.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -320,12 +321,18 @@ void readValues(icalcomponent *todo, icalcomponent *calendar, IcalTask *task)
 IcalTask ReadIcalTask(const QByteArray &resource)
 {
     IcalTask task;
+    const auto malformed = [&task](const char *why) {
+        task.problem = QCoreApplication::translate("Sync", why);
+        return task;
+    };
+    if (resource.size() > MaxResourceBytes)
+        return malformed(QT_TRANSLATE_NOOP("Sync", "It is larger than 256 KB."));
+    if (resource.contains('\0'))
+        return malformed(QT_TRANSLATE_NOOP("Sync", "It holds a NUL character."));
     const Component root = parse(resource);
-    if (!root)
-        return task;
-    const icalcomponent_kind rootKind = icalcomponent_isa(root.get());
+    const icalcomponent_kind rootKind = root ? icalcomponent_isa(root.get()) : ICAL_NO_COMPONENT;
     if (rootKind != ICAL_VCALENDAR_COMPONENT && rootKind != ICAL_VTODO_COMPONENT)
-        return task;
+        return malformed(QT_TRANSLATE_NOOP("Sync", "It is not iCalendar text."));
     icalcomponent *calendar = rootKind == ICAL_VCALENDAR_COMPONENT ? root.get() : nullptr;
     icalcomponent *todo = masterTodo(root.get());
     if (!todo) {
@@ -336,8 +343,12 @@ IcalTask ReadIcalTask(const QByteArray &resource)
     // A UID is one line of text. A control character in it (a lone CR, say) would not come
     // back the same from the server, and the task would return as another one each sync.
     const auto isControl = [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; };
-    if (task.uid.isEmpty() || std::any_of(task.uid.cbegin(), task.uid.cend(), isControl))
-        return task;
+    if (task.uid.isEmpty())
+        return malformed(QT_TRANSLATE_NOOP("Sync", "Its task has no UID."));
+    if (std::any_of(task.uid.cbegin(), task.uid.cend(), isControl)) {
+        task.uid.clear();
+        return malformed(QT_TRANSLATE_NOOP("Sync", "Its UID holds a control character."));
+    }
     task.kind = IcalTask::Task;
     readValues(todo, calendar, &task);
     return task;

@@ -3,6 +3,7 @@
 #include "sync/SyncFields.h"
 
 #include <QByteArray>
+#include <QString>
 
 // One task as one iCalendar VTODO resource, read and written with libical.
 //
@@ -25,6 +26,7 @@ struct IcalTask {
     SyncFields fields;
     qint64 created = 0;  // CREATED, else DTSTAMP; UTC seconds, 0 when neither is there
     qint64 modified = 0; // LAST-MODIFIED, else DTSTAMP; 0 when neither is there
+    QString problem;     // Malformed: why, in plain words
 };
 
 // Reads the task of a resource. Never fails: a text that does not hold a task says so in kind.

@@ -8,7 +8,8 @@
 #include <QXmlStreamReader>
 
 const QStringList TestServer::Users{QStringLiteral("alice"), QStringLiteral("bob"),
-                                    QStringLiteral("carol"), QStringLiteral("dave")};
+                                    QStringLiteral("carol"), QStringLiteral("dave"),
+                                    QStringLiteral("erin")};
 
 TestServer::Kind TestServer::kindFromEnvironment()
 {

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void grammar();
     void answer_readsByNamespaceNotByPrefix();
     void valuesBreakingTheirGrammar_areDroppedOrRefused();
+    void controlCharacters_reachTheTaskNotRefuseTheAnswer();
     void hostileShapes_refusedOrReadWithoutCrash_data();
     void hostileShapes_refusedOrReadWithoutCrash();
     void cancel_stopsTheReading();
@@ -129,6 +130,39 @@ void DavXmlTest::valuesBreakingTheirGrammar_areDroppedOrRefused()
         const DavXml::Multistatus bad =
             DavXml::parseMultistatus(Open + member(href, "\"1\"") + Close);
         QVERIFY2(!bad.ok, href.constData());
+        QVERIFY(bad.resources.isEmpty());
+    }
+}
+
+void DavXmlTest::controlCharacters_reachTheTaskNotRefuseTheAnswer()
+{
+    // XML allows no control character, not even as a reference. One task holding one must not
+    // make the whole answer unreadable: the character reaches the task's reading, which refuses
+    // that task alone.
+    const auto withData = [](const QByteArray &href, const QByteArray &data) {
+        return "<d:response><d:href>" + href + "</d:href><d:propstat><d:prop><c:calendar-data>" +
+               data +
+               "</c:calendar-data></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
+               "</d:response>";
+    };
+    const DavXml::Multistatus ms =
+        DavXml::parseMultistatus(Open + withData("/cal/a.ics", "SUMMARY:Mi&#0;ne&#x1F;&#13;") +
+                                 withData("/cal/b.ics", QByteArray("UID:\x01x\x0bx\tx")) +
+                                 withData("/cal/c.ics", "<![CDATA[&#0;\x02]]>") +
+                                 withData("/cal/d.ics", "\xEF\xB7\x80") + Close);
+    QVERIFY2(ms.ok, qPrintable(ms.error));
+    QCOMPARE(ms.resources.size(), 4);
+    QCOMPARE(ms.resources.at(0).calendarData, QByteArray("SUMMARY:Mi\0ne\x1f\r", 15));
+    QCOMPARE(ms.resources.at(1).calendarData, QByteArray("UID:\x01x\x0bx\tx"));
+    QCOMPARE(ms.resources.at(2).calendarData, QByteArray("&#0;\x02"));
+    QCOMPARE(ms.resources.at(3).calendarData, QByteArray("\xEF\xB7\x80"));
+
+    // In an href it still refuses the answer; so does one beside a noncharacter that the
+    // reading uses to carry them (it could not be told apart).
+    for (const QByteArray &xml : {Open + withData("/cal/a&#1;.ics", "x") + Close,
+                                  Open + withData("/cal/a.ics", "&#1;\xEF\xB7\x91") + Close}) {
+        const DavXml::Multistatus bad = DavXml::parseMultistatus(xml);
+        QVERIFY2(!bad.ok, xml.constData());
         QVERIFY(bad.resources.isEmpty());
     }
 }

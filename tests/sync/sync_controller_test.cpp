@@ -1,6 +1,7 @@
 #include "MemoryHost.h"
 #include "RadicaleServer.h"
 
+#include "platform/Clock.h"
 #include "store/DateTimeNumber.h"
 #include "support/Fakes.h"
 #include "sync/LoadedSync.h"
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void noSecretStore_keepsThePasswordForTheSession();
     void missingModule_saysSoAndLosesNothing();
     void cancelAndDestroyMidUpload_endPromptlyAndLoseNothing();
+    void serverEmptied_timedSyncHoldsTheRemovalsAndSyncNowConfirms();
+    void quitSoonAfterAnEdit_theEditKeepsItsTimeAndStillWins();
 
 private:
     void writeSettings(const QByteArray &text);
@@ -334,6 +337,84 @@ void SyncControllerTest::cancelAndDestroyMidUpload_endPromptlyAndLoseNothing()
     QCOMPARE(done.first().first().toInt(), int(SyncEngine::Result::Done));
     QCOMPARE(m_server->resources(m_list).size(), 150);
     QCOMPARE(m_host.tasks.size(), 150);
+}
+
+void SyncControllerTest::serverEmptied_timedSyncHoldsTheRemovalsAndSyncNowConfirms()
+{
+    writeSettings("[Sync]\nServer=" + m_list.toEncoded() + "\nUser=alice\n");
+    m_secrets.secrets.insert(QStringLiteral("alice@") + m_list.toString(),
+                             RadicaleServer::password());
+    for (int i = 0; i < 5; ++i)
+        m_host.add("Task " + QByteArray::number(i));
+    auto c = controller();
+    QSignalSpy finished(c.get(), &SyncController::finished);
+    c->start();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20'000);
+    QCOMPARE(m_server->resources(m_list).size(), 5);
+
+    // Every task goes from the server; a local change brings a sync of its own.
+    for (const QString &path : m_server->resources(m_list).keys()) {
+        QUrl url = m_list;
+        url.setPath(path);
+        QCOMPARE(m_server->request("DELETE", url) / 100, 2);
+    }
+    m_host.add("New here");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20'000);
+    QVERIFY2(c->statusText().endsWith(QStringLiteral(
+                 "The server lists none of 5 synced tasks; nothing was deleted. Press Sync now "
+                 "to delete them here too.")),
+             qPrintable(c->statusText()));
+    QCOMPARE(m_host.tasks.size(), 6);
+    QCOMPARE(m_server->resources(m_list).size(), 1);
+    // Another change: still held.
+    m_host.edit(m_host.findTitle("New here")->SID, [](TaskRecord &r) { r.Title = "Renamed"; });
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 20'000);
+    QCOMPARE(m_host.tasks.size(), 6);
+
+    // The user's press confirms.
+    c->syncNow();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 4, 20'000);
+    QCOMPARE(m_host.titles(), QStringList{"Renamed"});
+    QVERIFY2(c->statusText().startsWith(QStringLiteral("Last sync: ")) &&
+                 !c->statusText().contains(QStringLiteral("nothing was deleted")),
+             qPrintable(c->statusText()));
+}
+
+void SyncControllerTest::quitSoonAfterAnEdit_theEditKeepsItsTimeAndStillWins()
+{
+    writeSettings("[Sync]\nServer=" + m_list.toEncoded() + "\nUser=alice\n");
+    m_secrets.secrets.insert(QStringLiteral("alice@") + m_list.toString(),
+                             RadicaleServer::password());
+    const qint32 sid = m_host.add("Shared");
+    auto c = controller();
+    QSignalSpy finished(c.get(), &SyncController::finished);
+    c->start();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20'000);
+
+    // Edited elsewhere five minutes from now, here ten minutes from now; the program ends
+    // before the change is synced.
+    const QDateTime t0 = QDateTime::currentDateTime();
+    const QString path = m_server->resources(m_list).firstKey();
+    QUrl url = m_list;
+    url.setPath(path);
+    const IcalTask there = ReadIcalTask(m_server->resources(m_list).first());
+    SyncFields fields = there.fields;
+    fields.title = "From there";
+    const QByteArray text = WriteIcalTask(m_server->resources(m_list).first(), there.uid, fields,
+                                          there.created, t0.addSecs(300).toSecsSinceEpoch());
+    QCOMPARE(m_server->request("PUT", url, text) / 100, 2);
+    Clock::setSource([&] { return t0.addSecs(600); });
+    m_host.edit(sid, [](TaskRecord &r) { r.Title = "From here"; });
+    Clock::setSource({});
+    c.reset();
+
+    c = controller();
+    QSignalSpy again(c.get(), &SyncController::finished);
+    c->start();
+    QTRY_COMPARE_WITH_TIMEOUT(again.size(), 1, 20'000);
+    QCOMPARE(again.first().first().toInt(), int(SyncEngine::Result::Done));
+    QCOMPARE(m_host.titles(), (QStringList{"From here", "From there (conflict)"}));
+    QVERIFY(!QFile::exists(m_paths.state + QStringLiteral(".times")));
 }
 
 QTEST_GUILESS_MAIN(SyncControllerTest)

@@ -1,5 +1,6 @@
 #include "FakeHttpServer.h"
 #include "MemoryHost.h"
+#include "RadicaleServer.h"
 #include "TestServer.h"
 
 #include "platform/Clock.h"
@@ -8,8 +9,10 @@
 #include "sync/SyncApply.h"
 #include "sync/SyncEngine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +66,138 @@ QStringList view(const MemoryHost &host)
     return out;
 }
 
+// One task list at /cal/ in memory, with sync tokens, for answers no real server gives: a
+// token refused, a listing cut short, an unreadable resource, a write that keeps failing.
+struct FakeDav {
+    struct Item {
+        QByteArray etag;
+        QByteArray ical;
+        int changed = 0; // the generation of its last change
+        int created = 0;
+        bool gone = false;
+    };
+    FakeHttpServer http;
+    QMap<QByteArray, Item> items; // name -> resource
+    int generation = 1;
+    int refuseTokenWith = 0;  // a REPORT from a token gets this status
+    int listOnly = -1;        // a full listing shows this many members, then 507
+    QByteArray failPutsOf;    // a PUT whose body holds this gets 500
+    QList<QByteArray> writes; // "PUT name" / "DELETE name", in order
+
+    FakeDav()
+    {
+        http.answer = [this](const FakeHttpServer::Request &r) { return serve(r); };
+    }
+    QUrl url() const { return QUrl(QString::fromLatin1(http.base() + "/cal/")); }
+    void put(const QByteArray &name, const QByteArray &ical)
+    {
+        Item &i = items[name];
+        i.ical = ical;
+        i.changed = ++generation;
+        if (i.gone || !i.created)
+            i.created = i.changed;
+        i.gone = false;
+        i.etag = '"' + QByteArray::number(generation) + '"';
+    }
+    void remove(const QByteArray &name)
+    {
+        items[name].gone = true;
+        items[name].changed = ++generation;
+    }
+    int count() const
+    {
+        return int(
+            std::count_if(items.cbegin(), items.cend(), [](const Item &i) { return !i.gone; }));
+    }
+
+private:
+    static QByteArray multistatus(const QByteArray &inner)
+    {
+        return FakeHttpServer::reply(207,
+                                     "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" "
+                                     "xmlns:c=\"urn:ietf:params:xml:ns:caldav\">" +
+                                         inner + "</d:multistatus>",
+                                     {{"Content-Type", "application/xml"}});
+    }
+    static QByteArray member(const QByteArray &name, const Item &i, bool withData)
+    {
+        if (i.gone)
+            return "<d:response><d:href>/cal/" + name +
+                   "</d:href><d:status>HTTP/1.1 404 Not Found</d:status></d:response>";
+        QByteArray data;
+        if (withData)
+            data = "<c:calendar-data>" +
+                   QString::fromUtf8(i.ical).toHtmlEscaped().toUtf8().replace('\0', "&#0;") +
+                   "</c:calendar-data>";
+        return "<d:response><d:href>/cal/" + name + "</d:href><d:propstat><d:prop><d:getetag>" +
+               i.etag + "</d:getetag>" + data +
+               "</d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>";
+    }
+    QByteArray serve(const FakeHttpServer::Request &r)
+    {
+        const QByteArray name = r.path.mid(5);
+        if (r.method == "PROPFIND")
+            return multistatus(
+                "<d:response><d:href>/cal/</d:href><d:propstat><d:prop><d:resourcetype>"
+                "<d:collection/><c:calendar/></d:resourcetype><d:supported-report-set>"
+                "<d:supported-report><d:report><d:sync-collection/></d:report>"
+                "</d:supported-report></d:supported-report-set></d:prop>"
+                "<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>");
+        if (r.method == "PUT" || r.method == "DELETE") {
+            writes << r.method + ' ' + name;
+            if (!failPutsOf.isEmpty() && r.body.contains(failPutsOf))
+                return FakeHttpServer::reply(500);
+            if (r.method == "DELETE") {
+                remove(name);
+                return FakeHttpServer::reply(204);
+            }
+            put(name, r.body);
+            return FakeHttpServer::reply(201, {}, {{"ETag", items[name].etag}});
+        }
+        if (r.method != "REPORT")
+            return FakeHttpServer::reply(405);
+        const bool withData = r.body.contains("calendar-data");
+        QByteArray inner;
+        if (r.body.contains("calendar-multiget")) {
+            static const QRegularExpression href("<d:href>/cal/([^<]*)</d:href>");
+            for (auto m = href.globalMatch(QString::fromUtf8(r.body)); m.hasNext();) {
+                const QByteArray n = m.next().captured(1).toUtf8();
+                inner += member(n, items.value(n, Item{{}, {}, 0, 0, true}), true);
+            }
+            return multistatus(inner);
+        }
+        static const QRegularExpression tokenIn("<d:sync-token>t([0-9]+)</d:sync-token>");
+        const auto token = tokenIn.match(QString::fromUtf8(r.body));
+        if (token.hasMatch()) {
+            if (refuseTokenWith)
+                return FakeHttpServer::reply(refuseTokenWith);
+            // Like Xandikos, and as RFC 6578 allows: what was made and deleted since the
+            // token is left out.
+            const int since = token.captured(1).toInt();
+            for (auto it = items.cbegin(); it != items.cend(); ++it)
+                if (it->changed > since && !(it->gone && it->created > since))
+                    inner += member(it.key(), *it, withData);
+        } else {
+            int shown = 0;
+            for (auto it = items.cbegin(); it != items.cend(); ++it) {
+                if (it->gone)
+                    continue;
+                if (listOnly >= 0 && shown == listOnly) {
+                    // Cut short, without a token to go on from.
+                    return multistatus(inner + "<d:response><d:href>/cal/</d:href><d:status>"
+                                               "HTTP/1.1 507 Insufficient Storage</d:status>"
+                                               "</d:response>");
+                }
+                inner += member(it.key(), *it, withData);
+                ++shown;
+            }
+        }
+        if (!r.body.contains("calendar-query"))
+            inner += "<d:sync-token>t" + QByteArray::number(generation) + "</d:sync-token>";
+        return multistatus(inner);
+    }
+};
+
 #define SYNC_OK(store)                                                                             \
     do {                                                                                           \
         const SyncEngine::Result r_ = (store).sync();                                              \
@@ -93,6 +228,15 @@ private Q_SLOTS:
     void sidGivenOutAgain_isANewTask();
     void misbehavingServer_failsCleanlyAndChangesNothing_data();
     void misbehavingServer_failsCleanlyAndChangesNothing();
+    void unreadableServerCopy_keepsTheTaskAndIsReadAgain_data();
+    void unreadableServerCopy_keepsTheTaskAndIsReadAgain();
+    void oneWriteKeepsFailing_othersGoAndItRetriesOnItsOwnBackoff();
+    void deletedElsewhereRightAfterTheUpload_goesHereToo_data();
+    void deletedElsewhereRightAfterTheUpload_goesHereToo();
+    void taskListGoneForAWhile_keepsTheStateAndLosesNothing();
+    void taskListMoved_tasksFoundAgainByUid();
+    void fewerTasksListed_deletesNothingUntilTheUserConfirms_data();
+    void fewerTasksListed_deletesNothingUntilTheUserConfirms();
 
 private:
     std::unique_ptr<Store> store(const QUrl &server, bool syncCollection = true);
@@ -587,6 +731,320 @@ void SyncEngineTest::misbehavingServer_failsCleanlyAndChangesNothing()
     QCOMPARE(r.message, message);
     QCOMPARE(a->host.tasks, before);
     QCOMPARE(a->host.applyCalls, 0);
+}
+
+void SyncEngineTest::fewerTasksListed_deletesNothingUntilTheUserConfirms_data()
+{
+    QTest::addColumn<int>("refuseToken"); // the status a REPORT from the token gets; 0: taken
+    QTest::addColumn<int>("lost");        // tasks the server loses without a trace
+    QTest::addColumn<int>("deleted");     // tasks another client deletes
+    QTest::addColumn<int>("listOnly");    // a full listing lists this many, then 507; -1: all
+    QTest::addColumn<int>("held");        // removals held until the user confirms
+    QTest::addColumn<QString>("message");
+    const QString none = QStringLiteral("The server lists none of 6 synced tasks; nothing was "
+                                        "deleted. Press Sync now to delete them here too.");
+    const QString some = QStringLiteral("The server lists only 2 of 6 synced tasks; nothing was "
+                                        "deleted. Press Sync now to delete the other 4 here too.");
+    QTest::newRow("token refused, then an empty listing") << 403 << 6 << 0 << -1 << 6 << none;
+    QTest::newRow("token refused, one of three listed and 507")
+        << 403 << 0 << 0 << 1 << 0 << QString();
+    QTest::newRow("another client deletes four of six") << 0 << 0 << 4 << -1 << 4 << some;
+    QTest::newRow("another client deletes three of six") << 0 << 0 << 3 << -1 << 0 << QString();
+    for (const int status : {400, 403, 404, 409, 410, 412, 507})
+        QTest::addRow("token refused with %d, the full listing follows", status)
+            << status << 0 << 0 << -1 << 0 << QString();
+}
+
+void SyncEngineTest::fewerTasksListed_deletesNothingUntilTheUserConfirms()
+{
+    QFETCH(int, refuseToken);
+    QFETCH(int, lost);
+    QFETCH(int, deleted);
+    QFETCH(int, listOnly);
+    QFETCH(int, held);
+    QFETCH(QString, message);
+    FakeDav dav;
+    auto a = store(dav.url());
+    for (int i = 0; i < 6; ++i)
+        a->host.add("Task " + QByteArray::number(i));
+    SYNC_OK(*a);
+    SYNC_OK(*a); // brings a token
+    QVERIFY(!a->engine->state().syncToken.isEmpty());
+    QCOMPARE(dav.count(), 6);
+    const auto before = a->host.tasks;
+    dav.writes.clear();
+
+    for (int i = 0; i < lost; ++i)
+        dav.items.erase(dav.items.begin());
+    for (int i = 0; i < deleted; ++i)
+        dav.remove(dav.items.keys().at(i));
+    dav.refuseTokenWith = refuseToken;
+    dav.listOnly = listOnly;
+    const int left = dav.count();
+    for (int run = 0; run < 2; ++run) { // a timed sync holds the removals every time
+        const SyncEngine::Result r = a->sync();
+        QCOMPARE(r.outcome, SyncEngine::Result::Done);
+        QCOMPARE(r.message, message);
+        QCOMPARE(r.held, held);
+        if (held || listOnly >= 0)
+            QCOMPARE(a->host.tasks, before);
+        else
+            QCOMPARE(a->host.tasks.size(), left);
+    }
+    QVERIFY(dav.writes.isEmpty()); // nothing went back to the server either
+    QCOMPARE(dav.count(), left);
+    if (listOnly < 0 && !refuseToken)
+        QVERIFY(!a->engine->state().syncToken.isEmpty());
+    if (listOnly >= 0) // the next sync lists everything again
+        QVERIFY(a->engine->state().syncToken.isEmpty());
+
+    // The user presses "Sync now": what was held and told of goes.
+    a->engine->userAsked = true;
+    SYNC_OK(*a);
+    QCOMPARE(a->host.tasks.size(), listOnly >= 0 ? 6 : left);
+    QCOMPARE(dav.count(), left);
+    QVERIFY(!a->engine->userAsked);
+}
+
+void SyncEngineTest::unreadableServerCopy_keepsTheTaskAndIsReadAgain_data()
+{
+    QTest::addColumn<QByteArray>("from"); // replaced in the server's copy by `to`; empty: all
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("300 KB description")
+        << QByteArray("SUMMARY:") << "DESCRIPTION:" + QByteArray(300'000, 'x') + "\r\nSUMMARY:"
+        << QStringLiteral("It is larger than 256 KB.");
+    // As a character reference: the XML reader may keep it, or cut the text there.
+    QTest::newRow("NUL") << QByteArray("SUMMARY:Mine") << QByteArray("SUMMARY:Mi\0ne", 13)
+                         << QString();
+    QTest::newRow("control character in the UID")
+        << QByteArray("\r\nUID:") << QByteArray("\r\nUID:\x01")
+        << QStringLiteral("Its UID holds a control character.");
+    QTest::newRow("not iCalendar") << QByteArray() << QByteArray("<html>Gone fishing</html>")
+                                   << QStringLiteral("It is not iCalendar text.");
+}
+
+void SyncEngineTest::unreadableServerCopy_keepsTheTaskAndIsReadAgain()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, reason);
+    FakeDav dav;
+    auto a = store(dav.url());
+    const qint32 mine = a->host.add("Mine");
+    a->host.add("Other");
+    SYNC_OK(*a);
+    SYNC_OK(*a);
+    QByteArray name;
+    for (auto it = dav.items.cbegin(); it != dav.items.cend(); ++it)
+        if (it->ical.contains("SUMMARY:Mine"))
+            name = it.key();
+    const QByteArray good = dav.items.value(name).ical;
+    QByteArray bad = good;
+    bad = from.isEmpty() ? to : bad.replace(from, to);
+    QVERIFY(bad != good);
+
+    // Another client writes what Karvel cannot read; the task is edited here meanwhile.
+    dav.put(name, bad);
+    a->host.edit(mine, [](TaskRecord &r) { r.Title = "Mine, edited"; });
+    dav.writes.clear();
+    const QString message = QStringLiteral("1 task on the server could not be read: /cal/%1: %2")
+                                .arg(QString::fromLatin1(name), reason);
+    for (int run = 0; run < 3; ++run) {
+        if (run == 2)
+            a->restart(); // remembered across a restart
+        const int requests = int(dav.http.requests.size());
+        const SyncEngine::Result r = a->sync();
+        QCOMPARE(r.outcome, SyncEngine::Result::Done);
+        if (reason.isEmpty())
+            QVERIFY2(r.message.startsWith(message), qPrintable(r.message));
+        else
+            QCOMPARE(r.message, message);
+        QCOMPARE(a->host.titles(), (QStringList{"Mine, edited", "Other"}));
+        QVERIFY(dav.writes.isEmpty()); // nothing written over it
+        QCOMPARE(dav.items.value(name).ical, bad);
+        // Read again at every sync, though the listing no longer names it as changed.
+        bool fetched = false;
+        for (qsizetype i = requests; i < dav.http.requests.size(); ++i)
+            fetched |= dav.http.requests.at(i).body.contains("calendar-multiget") &&
+                       dav.http.requests.at(i).body.contains(name);
+        QVERIFY(fetched || run == 0);
+    }
+
+    // Mended there: the change made here goes.
+    dav.put(name, good);
+    const SyncEngine::Result r = a->sync();
+    QCOMPARE(r.outcome, SyncEngine::Result::Done);
+    QCOMPARE(r.message, QString());
+    QCOMPARE(ReadIcalTask(dav.items.value(name).ical).fields.title, QByteArray("Mine, edited"));
+    QCOMPARE(a->host.titles(), (QStringList{"Mine, edited", "Other"}));
+    QCOMPARE(dav.count(), 2);
+}
+
+void SyncEngineTest::oneWriteKeepsFailing_othersGoAndItRetriesOnItsOwnBackoff()
+{
+    FakeDav dav;
+    const QDateTime t0 = QDateTime::currentDateTime();
+    qint64 elapsed = 0;
+    Clock::setSource([&] { return t0.addSecs(elapsed); });
+    auto a = store(dav.url());
+    for (int i = 0; i < 20; ++i)
+        a->host.add("Task " + QByteArray::number(i));
+    dav.failPutsOf = "SUMMARY:Task 7\r\n";
+    const auto triesOf7 = [&] {
+        return std::count_if(dav.http.requests.cbegin(), dav.http.requests.cend(),
+                             [&](const FakeHttpServer::Request &r) {
+                                 return r.method == "PUT" && r.body.contains(dav.failPutsOf);
+                             });
+    };
+    SyncEngine::Result r = a->sync();
+    QCOMPARE(r.outcome, SyncEngine::Result::Done);
+    QVERIFY2(r.message.startsWith(QStringLiteral("Writing /cal/")) &&
+                 r.message.endsWith(QStringLiteral(".ics failed: The server had an error (500).")),
+             qPrintable(r.message));
+    QCOMPARE(dav.count(), 19);
+    QCOMPARE(triesOf7(), 1);
+
+    // A change soon after goes; the failing one waits for its own next try.
+    a->host.edit(a->host.findTitle("Task 3")->SID, [](TaskRecord &t) { t.Title = "Task 3b"; });
+    elapsed = 10;
+    SYNC_OK(*a);
+    QVERIFY(std::any_of(dav.items.cbegin(), dav.items.cend(),
+                        [](const FakeDav::Item &i) { return i.ical.contains("SUMMARY:Task 3b"); }));
+    QCOMPARE(triesOf7(), 1);
+    elapsed = 31; // 30 seconds after the failure
+    SYNC_OK(*a);
+    QCOMPARE(triesOf7(), 2);
+    elapsed = 61; // the pause doubled
+    SYNC_OK(*a);
+    QCOMPARE(triesOf7(), 2);
+
+    // Mended on the server: the task goes at its next try.
+    dav.failPutsOf = "no such thing";
+    elapsed = 92;
+    r = a->sync();
+    QCOMPARE(r.outcome, SyncEngine::Result::Done);
+    QCOMPARE(r.message, QString());
+    QCOMPARE(dav.count(), 20);
+}
+
+void SyncEngineTest::deletedElsewhereRightAfterTheUpload_goesHereToo_data()
+{
+    QTest::addColumn<bool>("restart"); // between the upload and the next sync
+    QTest::newRow("same run") << false;
+    QTest::newRow("after a restart") << true;
+}
+
+// The changes since the token taken before an upload leave out a resource made and deleted
+// since (as Xandikos does): Karvel checks its own writes against them.
+void SyncEngineTest::deletedElsewhereRightAfterTheUpload_goesHereToo()
+{
+    QFETCH(bool, restart);
+    FakeDav dav;
+    auto a = store(dav.url());
+    a->host.add("First");
+    SYNC_OK(*a);
+    SYNC_OK(*a); // a token from before the next upload
+    QVERIFY(!a->engine->state().syncToken.isEmpty());
+
+    const qint32 sid = a->host.add("Created here");
+    const qint32 edited = a->host.tasks.first().SID;
+    a->host.edit(edited, [](TaskRecord &r) { r.Title = "First, edited"; });
+    SYNC_OK(*a);
+    QCOMPARE(dav.count(), 2);
+    for (auto it = dav.items.cbegin(); it != dav.items.cend(); ++it)
+        if (it->ical.contains("SUMMARY:Created here"))
+            dav.remove(it.key());
+    if (restart)
+        a->restart();
+    SYNC_OK(*a);
+    QCOMPARE(a->host.titles(), QStringList{"First, edited"});
+    QVERIFY(!a->host.find(sid));
+    SYNC_OK(*a);
+    QCOMPARE(a->host.titles(), QStringList{"First, edited"});
+    QCOMPARE(dav.count(), 1);
+    QVERIFY(a->engine->state().written.isEmpty());
+}
+
+// The address of the task list itself answers 404 for a while: the sync fails and keeps
+// everything it knows; nothing is copied twice and nothing deleted here comes back.
+void SyncEngineTest::taskListGoneForAWhile_keepsTheStateAndLosesNothing()
+{
+    auto *radicale = dynamic_cast<RadicaleServer *>(m_server.get());
+    if (!radicale)
+        QSKIP("moves the task list's folder aside, which only Radicale's storage allows");
+    const QUrl list = m_server->makeTaskList();
+    auto a = store(list);
+    const qint32 kept = a->host.add("Edited here");
+    a->host.add("Deleted here");
+    a->host.add("Bystander");
+    SYNC_OK(*a);
+    SYNC_OK(*a);
+    a->host.edit(kept, [](TaskRecord &r) { r.Title = "Edited here, later"; });
+    a->host.remove(a->host.findTitle("Deleted here")->SID);
+
+    const QString folder = QDir::cleanPath(radicale->storageFolder(list));
+    QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
+    for (int run = 0; run < 2; ++run) {
+        a->restart();
+        const SyncEngine::Result r = a->sync();
+        QCOMPARE(r.outcome, SyncEngine::Result::Failed);
+        QCOMPARE(r.message, QStringLiteral("The address was not found on the server (404)."));
+        QCOMPARE(a->engine->state().entries.size(), 3);
+        QCOMPARE(a->engine->state().collection, list.toString());
+    }
+    QVERIFY(QDir().rename(folder + QStringLiteral(".away"), folder));
+    SYNC_OK(*a);
+    QCOMPARE(a->host.titles(), (QStringList{"Bystander", "Edited here, later"}));
+    QStringList there;
+    for (const QByteArray &text : m_server->resources(list))
+        there << QString::fromUtf8(ReadIcalTask(text).fields.title);
+    there.sort();
+    QCOMPARE(there, (QStringList{"Bystander", "Edited here, later"}));
+}
+
+// The task list, found from the server's root, moves: its tasks are found again by UID in
+// the one found now.
+void SyncEngineTest::taskListMoved_tasksFoundAgainByUid()
+{
+    if (!m_server->usersApart())
+        QSKIP("every user of this server shares one home");
+    const QString user = QStringLiteral("erin");
+    const QUrl before = m_server->makeTaskList(user, QStringLiteral("Tasks"));
+    auto a = store(m_server->root());
+    a->config.user = user;
+    a->restart();
+    const qint32 edited = a->host.add("Edited here");
+    a->host.add("Deleted here");
+    a->host.add("Bystander");
+    SYNC_OK(*a);
+    QCOMPARE(a->engine->state().collection, before.toString());
+    a->host.edit(edited, [](TaskRecord &r) { r.Title = "Edited here, later"; });
+    a->host.remove(a->host.findTitle("Deleted here")->SID);
+
+    // Moved by hand: the same resources under other names in another list, the first gone.
+    const QUrl after = m_server->makeTaskList(user, QStringLiteral("Tasks, moved"));
+    const auto resources = m_server->resources(before, user);
+    for (auto it = resources.cbegin(); it != resources.cend(); ++it)
+        QCOMPARE(m_server->request("PUT",
+                                   after.resolved(QUrl(QStringLiteral("moved-") +
+                                                       it.key().section(QLatin1Char('/'), -1))),
+                                   *it, {}, nullptr, nullptr, user) /
+                     100,
+                 2);
+    QCOMPARE(m_server->request("DELETE", before, {}, {}, nullptr, nullptr, user) / 100, 2);
+
+    SYNC_OK(*a);
+    QCOMPARE(a->engine->state().collection, after.toString());
+    QCOMPARE(a->host.titles(), (QStringList{"Bystander", "Edited here, later"}));
+    QStringList there;
+    for (const QByteArray &text : m_server->resources(after, user))
+        there << QString::fromUtf8(ReadIcalTask(text).fields.title);
+    there.sort();
+    QCOMPARE(there, (QStringList{"Bystander", "Edited here, later"}));
+    SYNC_OK(*a);
+    QCOMPARE(a->host.tasks.size(), 2);
+    QCOMPARE(m_server->resources(after, user).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(SyncEngineTest)

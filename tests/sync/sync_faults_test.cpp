@@ -189,8 +189,7 @@ void SyncFaultsTest::faultBetweenSyncs_nothingLostNothingDuplicated_data()
                                       << QString() << false << QString();
     QTest::newRow("lasting 507 on one task's writes")
         << QList<Rule>{FaultProxy::status("PUT", 507, -1)} << 3 << QStringLiteral("keep 1") << true
-        << QStringLiteral("one resource's 5xx stops every write after it (one lasting 5xx on "
-                          "one PUT blocks every write: per-resource back-off)");
+        << QString();
 }
 
 void SyncFaultsTest::faultBetweenSyncs_nothingLostNothingDuplicated()
@@ -258,6 +257,9 @@ void SyncFaultsTest::faultBetweenSyncs_nothingLostNothingDuplicated()
                  qPrintable(QStringLiteral("not on the server: ") + missing.join(", ")));
     }
     proxy.clearRules();
+    // A write the server failed on waits for its own back-off (half an hour at most): let it
+    // lapse, as time would, so the syncs below try it again.
+    Clock::setSource([] { return QDateTime::currentDateTime().addSecs(60 * 60); });
     SyncEngine::Result last;
     for (int i = 0; i < 3 && last.outcome != SyncEngine::Result::Done; ++i)
         last = a->sync();
@@ -328,12 +330,6 @@ void SyncFaultsTest::deletedElsewhereRightAfterUpload_goesHereToo()
 
     SYNC_OK(*a);
     SYNC_OK(*a);
-    if (kind == TestServer::Kind::Xandikos)
-        QEXPECT_FAIL("",
-                     "a sync-collection since the token from before Karvel's own upload may "
-                     "leave out a member made and deleted after it (RFC 6578): Karvel keeps "
-                     "the task for good",
-                     Abort);
     QCOMPARE(a->host.titles(), QStringList{"Bystander"});
     // A later edit here does not bring it back there.
     a->host.edit(a->host.tasks.first().SID, [](TaskRecord &r) { r.Title = "Bystander, edited"; });

@@ -337,10 +337,13 @@ void SyncSoakTest::randomChangesAndFaults_converge()
 
         if (round % 10 != 0 && round != rounds)
             continue;
-        // A clean sync (two when the first one had work left: a conflict copy to send).
+        // A clean sync (two when the first one had work left: a conflict copy to send), once
+        // the back-off of a write the server failed on (half an hour at most) has lapsed.
+        Clock::setSource([] { return QDateTime::currentDateTime().addSecs(60 * 60); });
         SyncEngine::Result clean;
         for (int i = 0; i < 3 && clean.outcome != SyncEngine::Result::Done; ++i)
             clean = karvel.sync();
+        Clock::setSource({});
         QStringList found = problems(karvel, list);
         if (clean.outcome != SyncEngine::Result::Done)
             found.prepend(QStringLiteral("the clean sync failed: ") + clean.message);

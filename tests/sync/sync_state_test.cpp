@@ -51,6 +51,9 @@ SyncState stateOf(int count)
     s.collection = QStringLiteral("http://127.0.0.1:5232/alice/tasks/");
     s.syncToken = "token-1";
     s.ignored.insert(QStringLiteral("/alice/tasks/event.ics"), "\"e\"");
+    s.unreadable.insert(QStringLiteral("/alice/tasks/huge.ics"),
+                        QStringLiteral("It is larger than 256 KB."));
+    s.written.insert(QStringLiteral("/alice/tasks/new.ics"));
     for (int i = 0; i < count; ++i)
         s.entries.append(entry(i));
     return s;
@@ -76,6 +79,8 @@ void compareStates(const SyncState &a, const SyncState &b)
     QCOMPARE(a.collection, b.collection);
     QCOMPARE(a.syncToken, b.syncToken);
     QCOMPARE(a.ignored, b.ignored);
+    QCOMPARE(a.unreadable, b.unreadable);
+    QCOMPARE(a.written, b.written);
     QCOMPARE(a.entries, b.entries);
 }
 

@@ -400,6 +400,8 @@ void TaskIcalTest::foreignForms_data()
         << int(IcalTask::Malformed) << QByteArray() << qint64(0) << qint64(0) << qint64(0);
     QTest::newRow("not iCalendar") << QByteArray("<html>oops</html>") << int(IcalTask::Malformed)
                                    << QByteArray() << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("NUL") << vtodo(QByteArray("SUMMARY:a\0b\n", 12)) << int(IcalTask::Malformed)
+                         << QByteArray() << qint64(0) << qint64(0) << qint64(0);
     QTest::newRow("empty") << QByteArray() << int(IcalTask::Malformed) << QByteArray() << qint64(0)
                            << qint64(0) << qint64(0);
     QTest::newRow("too large") << vtodo("SUMMARY:" + QByteArray(MaxResourceBytes, 'z') + "\n")
@@ -417,6 +419,8 @@ void TaskIcalTest::foreignForms()
     QFETCH(qint64, created);
     const IcalTask task = ReadIcalTask(text);
     QCOMPARE(int(task.kind), kind);
+    // An unreadable resource says why, for the status line.
+    QCOMPARE(task.problem.isEmpty(), task.kind != IcalTask::Malformed);
     if (task.kind != IcalTask::Task)
         return;
     QCOMPARE(task.fields.title, title);
