@@ -276,15 +276,12 @@ bool parseFloat(const Char *text, qsizetype n, double *value, char16_t separator
     char small[64];
     std::string large;
     char *plain = small;
+    if (n + 2 > qsizetype(sizeof small)) {
+        large.resize(size_t(n) + 2);
+        plain = large.data();
+    }
     qsizetype used = 0;
-    const auto put = [&](char c) {
-        if (plain == small && used == qsizetype(sizeof small)) {
-            large.assign(small, sizeof small);
-            large.resize(size_t(n) + 2);
-            plain = large.data();
-        }
-        plain[used++] = c;
-    };
+    const auto put = [&](char c) { plain[used++] = c; };
     const auto isDigitAt = [&](qsizetype i) {
         return unit(text[i]) >= u'0' && unit(text[i]) <= u'9';
     };
@@ -365,6 +362,11 @@ bool TryParseFloat(const QString &text, double *value, QChar decimalSeparator)
 
 bool TryParseFloat(QByteArrayView utf8, double *value, QChar decimalSeparator)
 {
+    // The time a task has not yet reached, in most of a file's fields.
+    if (utf8.size() == 1 && utf8[0] == '0') {
+        *value = 0;
+        return true;
+    }
     // A separator beyond ASCII could match part of another character's bytes.
     if (decimalSeparator.unicode() >= 0x80)
         return TryParseFloat(QString::fromUtf8(utf8), value, decimalSeparator);

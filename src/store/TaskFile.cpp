@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -418,33 +419,52 @@ void TaskFile::Impl::load(QByteArray data)
         r.Title = Utf8ToAnsi(text(TitleField));
         r.Content = Utf8ToAnsi(text(ContentField));
         r.Alarm = text(AlarmField).compare("TRUE", Qt::CaseInsensitive) == 0;
-        // Written as AppendXml writes the tree it stands for.
-        const auto put = [this](QByteArrayView bytes) { writing.append(bytes); };
-        writing.resize(0);
-        put("<");
-        put(flat.name);
-        put(">");
-        for (int i = 0; i < flat.count; ++i) {
+        // The file's own bytes stand for the item where they are what writing it gives (as
+        // AppendXml writes the tree it stands for): checked piece by piece, written only
+        // where they differ.
+        qsizetype at = 0;
+        const auto match = [&source, &at](QByteArrayView bytes) {
+            if (bytes.size() > source.size() - at ||
+                std::memcmp(source.data() + at, bytes.data(), size_t(bytes.size())))
+                return false;
+            at += bytes.size();
+            return true;
+        };
+        bool same = match("<") && match(flat.name) && match(">");
+        for (int i = 0; same && i < flat.count; ++i) {
             const FlatItem::Child &child = flat.children[size_t(i)];
-            put("<");
-            put(child.name);
-            if (!child.hasText) {
-                put("/>");
-                continue;
-            }
-            put(">");
-            AppendXmlText(writing, child.text.constData());
-            put("</");
-            put(child.name);
-            put(">");
+            same = match("<") && match(child.name) &&
+                   (child.hasText ? match(">") && MatchXmlText(source, &at, child.text) &&
+                                        match("</") && match(child.name) && match(">")
+                                  : match("/>"));
         }
-        put("</");
-        put(flat.name);
-        put(">");
-        if (source == QByteArrayView(writing)) {
+        same = same && match("</") && match(flat.name) && match(">") && at == source.size();
+        if (same) {
             parts.append(QByteArray::fromRawData(source.data(), source.size()));
             referenced = true;
         } else {
+            const auto put = [this](QByteArrayView bytes) { writing.append(bytes); };
+            writing.resize(0);
+            put("<");
+            put(flat.name);
+            put(">");
+            for (int i = 0; i < flat.count; ++i) {
+                const FlatItem::Child &child = flat.children[size_t(i)];
+                put("<");
+                put(child.name);
+                if (!child.hasText) {
+                    put("/>");
+                    continue;
+                }
+                put(">");
+                AppendXmlText(writing, child.text.c_str());
+                put("</");
+                put(child.name);
+                put(">");
+            }
+            put("</");
+            put(flat.name);
+            put(">");
             parts.append(QByteArray(writing.constData(), writing.size()));
         }
         State state;

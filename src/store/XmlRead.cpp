@@ -11,6 +11,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -82,8 +83,11 @@ public:
         m_top = m_cursor = top;
         m_item = item;
         m_flatFunction = flat && *flat ? flat : nullptr;
-        // expat takes an int length: a larger document goes in pieces.
-        constexpr qsizetype Piece = qsizetype(1) << 30;
+        // In pieces: expat copies what it is given into a buffer of its own, and a piece that
+        // stays in the cache costs far less than a second copy of the whole document in fresh
+        // memory (a quarter of the read of a large file). Positions count from the document's
+        // first byte whatever the pieces.
+        constexpr qsizetype Piece = qsizetype(256) << 10;
         XML_Status status = XML_STATUS_OK;
         qsizetype at = 0;
         do {
@@ -278,13 +282,13 @@ private:
                 // Still open: its text is pending.
                 m_cursor = element;
                 if (child.hasText) {
-                    m_text = child.text;
+                    m_text = QByteArray(child.text.data(), qsizetype(child.text.size()));
                     m_textPending = true;
                     m_textBlank = child.rawBlank;
                 }
             } else if (child.hasText) {
                 element.append_child(pugi::node_pcdata)
-                    .set_value(child.text.constData(), size_t(child.text.size()));
+                    .set_value(child.text.data(), child.text.size());
             }
         }
     }
@@ -323,9 +327,10 @@ private:
                 if (size_t(r.m_flatItem.count) == r.m_flatItem.children.size())
                     r.m_flatItem.children.emplace_back();
                 FlatItem::Child &child = r.m_flatItem.children[size_t(r.m_flatItem.count++)];
-                child.name.resize(0);
-                child.name.append(name);
-                child.text.resize(0);
+                // Most items name their fields as the one before.
+                if (std::strcmp(child.name.constData(), name) != 0)
+                    child.name = name;
+                child.text.clear();
                 child.hasText = false;
                 child.rawBlank = true;
                 r.m_flatDepth = 2;
@@ -340,8 +345,8 @@ private:
             r.m_itemBegin = r.position();
             r.m_flat = true;
             r.m_flatDepth = 1;
-            r.m_flatItem.name.resize(0);
-            r.m_flatItem.name.append(name);
+            if (std::strcmp(r.m_flatItem.name.constData(), name) != 0)
+                r.m_flatItem.name = name;
             r.m_flatItem.count = 0;
             ++r.m_depth;
             return;

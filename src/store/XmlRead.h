@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // Reading XML with expat, strictly as XML 1.0 asks, into the nodes the task file is kept and
@@ -38,7 +39,7 @@ struct XmlLimits {
 struct FlatItem {
     struct Child {
         QByteArray name;
-        QByteArray text;
+        std::string text; // appended to in many small pieces
         bool hasText = false;
         bool rawBlank = true;
     };

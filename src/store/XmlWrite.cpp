@@ -1,5 +1,7 @@
 #include "store/XmlWrite.h"
 
+#include <cstring>
+
 namespace {
 
 // How a byte of text is written: as it is, as an entity or character reference, or not at
@@ -150,6 +152,37 @@ void AppendXml(QByteArray &out, pugi::xml_node top)
 void AppendXmlText(QByteArray &out, const char *text)
 {
     appendEscaped(out, text, escapeTable.text);
+}
+
+bool MatchXmlText(QByteArrayView written, qsizetype *at, QByteArrayView text)
+{
+    qsizetype i = *at;
+    // Runs written as they are compared whole, each reference on its own.
+    const auto matches = [&](const char *bytes, qsizetype size) {
+        if (size > written.size() - i || std::memcmp(written.data() + i, bytes, size_t(size)))
+            return false;
+        i += size;
+        return true;
+    };
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *end = p + text.size();
+    for (;;) {
+        const auto *run = p;
+        while (p != end && escapeTable.text[*p] == Escape::None)
+            ++p;
+        if (!matches(reinterpret_cast<const char *>(run), p - run))
+            return false;
+        if (p == end || !*p)
+            break; // a null byte ends the written text
+        if (escapeTable.text[*p] == Escape::Reference) {
+            const char *ref = reference(char(*p));
+            if (!matches(ref, qsizetype(std::strlen(ref))))
+                return false;
+        }
+        ++p;
+    }
+    *at = i;
+    return true;
 }
 
 QByteArray WriteXmlDocument(const pugi::xml_document &doc, qsizetype sizeHint)

@@ -15,5 +15,10 @@ void AppendXml(QByteArray &out, pugi::xml_node node);
 // Appends a text (null-terminated UTF-8) as a text node's value is written.
 void AppendXmlText(QByteArray &out, const char *text);
 
+// Whether `written` holds, from *at, `text` as AppendXmlText writes it (up to a null byte, as
+// there); if so, *at moves past it. Checks an item's bytes against its written form without
+// writing it.
+bool MatchXmlText(QByteArrayView written, qsizetype *at, QByteArrayView text);
+
 // The whole document, with an XML declaration in front when it has none.
 QByteArray WriteXmlDocument(const pugi::xml_document &doc, qsizetype sizeHint = 0);

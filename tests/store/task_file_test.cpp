@@ -52,6 +52,7 @@ private Q_SLOTS:
     void missingFolder_isMadeOnSave_fileInItsPlaceFails();
     void savedBytes_areTheWholeDocumentWritten_data();
     void savedBytes_areTheWholeDocumentWritten();
+    void matchXmlText_agreesWithTheWriter();
     void textBytes_openOnlyWhereXmlAllowsThem_data();
     void textBytes_openOnlyWhereXmlAllowsThem();
     void failedRead_thenSaveAndLookUp_keepsWhatReadingAdded();
@@ -974,6 +975,32 @@ void TaskFileTest::savedBytes_areTheWholeDocumentWritten()
 // Documents shaped as Karvel writes them with texts, declarations and what follows the root
 // at the edges of what XML allows: each opens exactly when XML allows it (refused with the
 // reason otherwise), and reads as it does with a comment before the root.
+void TaskFileTest::matchXmlText_agreesWithTheWriter()
+{
+    // The check that lets a file's own bytes stand for an item finds exactly what the writer
+    // writes: every text, and no byte changed, added or left out.
+    for (const QByteArray &text :
+         {QByteArray(), QByteArray("plain"), QByteArray("a & b < c > d \"q\" 'a'"),
+          QByteArray("cr\r lf\n tab\t"), QByteArray("ctl\x01\x1f end"), QByteArray("&&&"),
+          QByteArray("before\0after", 12), QByteArray("\xC3\xA9t\xC3\xA9")}) {
+        QByteArray written;
+        AppendXmlText(written, text.constData());
+        qsizetype at = 4;
+        QVERIFY(MatchXmlText("<T>x" + written + "</T>", &at, text));
+        QCOMPARE(at, 4 + written.size());
+        for (qsizetype i = 0; i < written.size(); ++i) {
+            QByteArray changed = written;
+            changed[i] = changed[i] == 'z' ? 'y' : 'z';
+            at = 0;
+            QVERIFY2(!MatchXmlText(changed, &at, text), changed.constData());
+            QCOMPARE(at, 0);
+        }
+        at = 0;
+        QCOMPARE(MatchXmlText(written.chopped(written.isEmpty() ? 0 : 1), &at, text),
+                 written.isEmpty());
+    }
+}
+
 void TaskFileTest::textBytes_openOnlyWhereXmlAllowsThem_data()
 {
     QTest::addColumn<QByteArray>("title");
