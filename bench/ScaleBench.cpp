@@ -222,7 +222,7 @@ void StartToFilledWindow(benchmark::State &state)
     state.SetLabel(
         (QStringLiteral("start %1 ms = %2x empty window %3 ms (CPU %4x), %5x a window with one "
                         "line of text %6 ms (target 1.5x at 1k), %7x list floor %8 ms (CPU "
-                        "%9x; target 1.3x at 100k); memory %10 MiB = %11x parse floor %12 MiB "
+                        "%9x; target 0.5x at 100k); memory %10 MiB = %11x parse floor %12 MiB "
                         "(target 1.2x at 100k), peak %13 MiB")
              .arg(fixed(ms), fixed(median(toWindow), 2), fixed(median(window)),
                   fixed(median(toWindowCpu), 2), fixed(median(toText), 2), fixed(median(text)),
