@@ -357,6 +357,13 @@ void TaskFile::Impl::load(QByteArray data)
     items.clear();
     ahead.clear();
     parts = {QByteArray()};
+    // Room for as many items as the file holds in Karvel's form (each of those takes 200 bytes
+    // or more): growing a list of 100,000 records step by step would copy it into fresh memory
+    // again and again, while room never used is never touched.
+    const qsizetype room = data.size() / 200;
+    items.reserve(size_t(room));
+    ahead.reserve(size_t(room));
+    parts.reserve(room + 2);
     bool referenced = false;
     bool failed = false;
     pugi::xml_document frame;
