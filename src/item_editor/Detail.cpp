@@ -200,7 +200,8 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_nextSid([] { return
     cbRepeat->setEditable(false);
     cbRepeat->setGeometry(BoxLeft, 192, BoxWidth, 21);
     m_captions.append(MakeLabel(pMain, QT_TRANSLATE_NOOP("TfrmDetail", "Repeat:"), 192, cbRepeat));
-    // Named apart from its caption too: Qt on Linux would name the list by its current row.
+    // Named like cbTimes for the platforms that read a drop-down's name; Qt on Linux names it
+    // by its current row and gives its caption as the label relation.
     cbRepeat->setAccessibleName(tr("Repeat"));
     for (const RepeatChoice &choice : RepeatChoices)
         cbRepeat->addItem(tr(choice.Caption), int(choice.Kind));
