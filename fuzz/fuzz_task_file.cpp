@@ -160,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const TaskRecord &a = records[i];
         const TaskRecord &b = back[i];
         FUZZ_CHECK(a.SID == b.SID && a.PID == b.PID && a.Priority == b.Priority &&
-                       a.Title == b.Title && a.Content == b.Content && a.Alarm == b.Alarm,
+                       a.Title == b.Title && a.Content == b.Content && a.Alarm == b.Alarm &&
+                       a.Repeat == b.Repeat,
                    "task %d changed", i);
         FUZZ_CHECK(sameTime(a.CreateTime, b.CreateTime) && sameTime(a.AlarmTime, b.AlarmTime) &&
                        sameTime(a.DoneTime, b.DoneTime) && sameTime(a.DeleteTime, b.DeleteTime),

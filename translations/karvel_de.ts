@@ -294,6 +294,46 @@ Diese Kopie%1:
         <source>Put the user name and password in their own fields.</source>
         <translation>Tragen Sie Benutzername und Passwort in ihre eigenen Felder ein.</translation>
     </message>
+    <message>
+        <source>1 task on the server could not be read: %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 tasks on the server could not be read, among them %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server lists none of %1 synced tasks; nothing was deleted. Press Sync now to delete them here too.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server lists only %1 of %2 synced tasks; nothing was deleted. Press Sync now to delete the other %3 here too.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing %1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is larger than 256 KB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It holds a NUL character.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not iCalendar text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its task has no UID.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its UID holds a control character.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SyncPage</name>
@@ -362,6 +402,34 @@ Kein Passwortspeicher: Das Passwort gilt nur für diese Sitzung.</translation>
         <source>reminder at %1</source>
         <translation>Erinnerung um %1</translation>
     </message>
+    <message>
+        <source>%1; %2</source>
+        <translation>%1; %2</translation>
+    </message>
+    <message>
+        <source>Repeats every day</source>
+        <translation>Wiederholt sich täglich</translation>
+    </message>
+    <message>
+        <source>Repeats every weekday (Mon–Fri)</source>
+        <translation>Wiederholt sich werktags (Mo–Fr)</translation>
+    </message>
+    <message>
+        <source>Repeats every week</source>
+        <translation>Wiederholt sich wöchentlich</translation>
+    </message>
+    <message>
+        <source>Repeats every month</source>
+        <translation>Wiederholt sich monatlich</translation>
+    </message>
+    <message>
+        <source>Repeats every year</source>
+        <translation>Wiederholt sich jährlich</translation>
+    </message>
+    <message>
+        <source>Repeats (custom)</source>
+        <translation>Wiederholt sich (benutzerdefiniert)</translation>
+    </message>
 </context>
 <context>
     <name>TaskFile</name>
@@ -390,6 +458,13 @@ Zeile: </translation>
     <message>
         <source>Item index out of bounds (%1)</source>
         <translation>Aufgabenindex außerhalb des Bereichs (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>TaskListModel</name>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
     </message>
 </context>
 <context>
@@ -536,6 +611,42 @@ Zeile: </translation>
     <message>
         <source>30 Days</source>
         <translation>30 Tagen</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>Nie</translation>
+    </message>
+    <message>
+        <source>Every day</source>
+        <translation>Jeden Tag</translation>
+    </message>
+    <message>
+        <source>Every weekday (Mon–Fri)</source>
+        <translation>Jeden Werktag (Mo–Fr)</translation>
+    </message>
+    <message>
+        <source>Every week</source>
+        <translation>Jede Woche</translation>
+    </message>
+    <message>
+        <source>Every month</source>
+        <translation>Jeden Monat</translation>
+    </message>
+    <message>
+        <source>Every year</source>
+        <translation>Jedes Jahr</translation>
+    </message>
+    <message>
+        <source>Repeat:</source>
+        <translation>Wiederholen:</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Repeats (custom)</source>
+        <translation>Wiederholt sich (benutzerdefiniert)</translation>
     </message>
 </context>
 <context>

@@ -294,6 +294,46 @@ Esta copia%1:
         <source>Put the user name and password in their own fields.</source>
         <translation>Escriba el nombre de usuario y la contraseña en sus propios campos.</translation>
     </message>
+    <message>
+        <source>1 task on the server could not be read: %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 tasks on the server could not be read, among them %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server lists none of %1 synced tasks; nothing was deleted. Press Sync now to delete them here too.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server lists only %1 of %2 synced tasks; nothing was deleted. Press Sync now to delete the other %3 here too.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing %1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is larger than 256 KB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It holds a NUL character.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not iCalendar text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its task has no UID.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its UID holds a control character.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SyncPage</name>
@@ -362,6 +402,34 @@ Sin almacén de contraseñas: la contraseña se guarda solo en esta sesión.</tr
         <source>reminder at %1</source>
         <translation>recordatorio el %1</translation>
     </message>
+    <message>
+        <source>%1; %2</source>
+        <translation>%1; %2</translation>
+    </message>
+    <message>
+        <source>Repeats every day</source>
+        <translation>Se repite cada día</translation>
+    </message>
+    <message>
+        <source>Repeats every weekday (Mon–Fri)</source>
+        <translation>Se repite cada día laborable (lun–vie)</translation>
+    </message>
+    <message>
+        <source>Repeats every week</source>
+        <translation>Se repite cada semana</translation>
+    </message>
+    <message>
+        <source>Repeats every month</source>
+        <translation>Se repite cada mes</translation>
+    </message>
+    <message>
+        <source>Repeats every year</source>
+        <translation>Se repite cada año</translation>
+    </message>
+    <message>
+        <source>Repeats (custom)</source>
+        <translation>Se repite (personalizado)</translation>
+    </message>
 </context>
 <context>
     <name>TaskFile</name>
@@ -390,6 +458,13 @@ Línea: </translation>
     <message>
         <source>Item index out of bounds (%1)</source>
         <translation>Índice de tarea fuera de rango (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>TaskListModel</name>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
     </message>
 </context>
 <context>
@@ -536,6 +611,42 @@ Línea: </translation>
     <message>
         <source>30 Days</source>
         <translation>30 días</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>Nunca</translation>
+    </message>
+    <message>
+        <source>Every day</source>
+        <translation>Cada día</translation>
+    </message>
+    <message>
+        <source>Every weekday (Mon–Fri)</source>
+        <translation>Cada día laborable (lun–vie)</translation>
+    </message>
+    <message>
+        <source>Every week</source>
+        <translation>Cada semana</translation>
+    </message>
+    <message>
+        <source>Every month</source>
+        <translation>Cada mes</translation>
+    </message>
+    <message>
+        <source>Every year</source>
+        <translation>Cada año</translation>
+    </message>
+    <message>
+        <source>Repeat:</source>
+        <translation>Repetir:</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Repetir</translation>
+    </message>
+    <message>
+        <source>Repeats (custom)</source>
+        <translation>Se repite (personalizado)</translation>
     </message>
 </context>
 <context>

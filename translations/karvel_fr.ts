@@ -131,7 +131,7 @@ Cette copie%1 :
     <name>OpenDocument</name>
     <message>
         <source>No browser could be started to open %1.</source>
-        <translation>Aucun navigateur n'a pu être démarré pour ouvrir %1.</translation>
+        <translation>Aucun navigateur n&apos;a pu être démarré pour ouvrir %1.</translation>
     </message>
 </context>
 <context>
@@ -145,7 +145,7 @@ Cette copie%1 :
     <name>RunKarvel</name>
     <message>
         <source>Karvel needs a graphical session (no display found).</source>
-        <translation>Karvel a besoin d'une session graphique (aucun affichage trouvé).</translation>
+        <translation>Karvel a besoin d&apos;une session graphique (aucun affichage trouvé).</translation>
     </message>
 </context>
 <context>
@@ -292,7 +292,47 @@ Cette copie%1 :
     </message>
     <message>
         <source>Put the user name and password in their own fields.</source>
-        <translation>Saisissez le nom d'utilisateur et le mot de passe dans leurs propres champs.</translation>
+        <translation>Saisissez le nom d&apos;utilisateur et le mot de passe dans leurs propres champs.</translation>
+    </message>
+    <message>
+        <source>1 task on the server could not be read: %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 tasks on the server could not be read, among them %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server lists none of %1 synced tasks; nothing was deleted. Press Sync now to delete them here too.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server lists only %1 of %2 synced tasks; nothing was deleted. Press Sync now to delete the other %3 here too.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing %1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is larger than 256 KB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It holds a NUL character.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not iCalendar text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its task has no UID.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its UID holds a control character.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -362,6 +402,34 @@ Pas de trousseau : le mot de passe n&apos;est gardé que pour cette session.</tr
         <source>reminder at %1</source>
         <translation>rappel le %1</translation>
     </message>
+    <message>
+        <source>%1; %2</source>
+        <translation>%1 ; %2</translation>
+    </message>
+    <message>
+        <source>Repeats every day</source>
+        <translation>Se répète chaque jour</translation>
+    </message>
+    <message>
+        <source>Repeats every weekday (Mon–Fri)</source>
+        <translation>Se répète chaque jour ouvré (lun.–ven.)</translation>
+    </message>
+    <message>
+        <source>Repeats every week</source>
+        <translation>Se répète chaque semaine</translation>
+    </message>
+    <message>
+        <source>Repeats every month</source>
+        <translation>Se répète chaque mois</translation>
+    </message>
+    <message>
+        <source>Repeats every year</source>
+        <translation>Se répète chaque année</translation>
+    </message>
+    <message>
+        <source>Repeats (custom)</source>
+        <translation>Se répète (personnalisé)</translation>
+    </message>
 </context>
 <context>
     <name>TaskFile</name>
@@ -390,6 +458,13 @@ Ligne : </translation>
     <message>
         <source>Item index out of bounds (%1)</source>
         <translation>Indice de tâche hors limites (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>TaskListModel</name>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
     </message>
 </context>
 <context>
@@ -537,6 +612,42 @@ Ligne : </translation>
         <source>30 Days</source>
         <translation>30 jours</translation>
     </message>
+    <message>
+        <source>Never</source>
+        <translation>Jamais</translation>
+    </message>
+    <message>
+        <source>Every day</source>
+        <translation>Chaque jour</translation>
+    </message>
+    <message>
+        <source>Every weekday (Mon–Fri)</source>
+        <translation>Chaque jour ouvré (lun.–ven.)</translation>
+    </message>
+    <message>
+        <source>Every week</source>
+        <translation>Chaque semaine</translation>
+    </message>
+    <message>
+        <source>Every month</source>
+        <translation>Chaque mois</translation>
+    </message>
+    <message>
+        <source>Every year</source>
+        <translation>Chaque année</translation>
+    </message>
+    <message>
+        <source>Repeat:</source>
+        <translation>Répéter :</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Répéter</translation>
+    </message>
+    <message>
+        <source>Repeats (custom)</source>
+        <translation>Se répète (personnalisé)</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMain</name>
@@ -668,7 +779,7 @@ Ligne : </translation>
     </message>
     <message>
         <source>No browser could be started to show the help. The help page is %1</source>
-        <translation>Aucun navigateur n'a pu être démarré pour afficher l'aide. La page d'aide est %1</translation>
+        <translation>Aucun navigateur n&apos;a pu être démarré pour afficher l&apos;aide. La page d&apos;aide est %1</translation>
     </message>
 </context>
 <context>

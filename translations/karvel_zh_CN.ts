@@ -293,6 +293,46 @@ This copy%1:
         <source>Put the user name and password in their own fields.</source>
         <translation>请将用户名和密码分别填入各自的字段。</translation>
     </message>
+    <message>
+        <source>1 task on the server could not be read: %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 tasks on the server could not be read, among them %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server lists none of %1 synced tasks; nothing was deleted. Press Sync now to delete them here too.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server lists only %1 of %2 synced tasks; nothing was deleted. Press Sync now to delete the other %3 here too.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing %1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is larger than 256 KB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It holds a NUL character.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not iCalendar text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its task has no UID.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its UID holds a control character.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SyncPage</name>
@@ -361,6 +401,34 @@ No secret store: the password is kept for this session.</source>
         <source>reminder at %1</source>
         <translation>提醒时间 %1</translation>
     </message>
+    <message>
+        <source>%1; %2</source>
+        <translation>%1；%2</translation>
+    </message>
+    <message>
+        <source>Repeats every day</source>
+        <translation>每天重复</translation>
+    </message>
+    <message>
+        <source>Repeats every weekday (Mon–Fri)</source>
+        <translation>每个工作日重复（周一至周五）</translation>
+    </message>
+    <message>
+        <source>Repeats every week</source>
+        <translation>每周重复</translation>
+    </message>
+    <message>
+        <source>Repeats every month</source>
+        <translation>每月重复</translation>
+    </message>
+    <message>
+        <source>Repeats every year</source>
+        <translation>每年重复</translation>
+    </message>
+    <message>
+        <source>Repeats (custom)</source>
+        <translation>重复（自定义）</translation>
+    </message>
 </context>
 <context>
     <name>TaskFile</name>
@@ -389,6 +457,13 @@ Line: </source>
     <message>
         <source>Item index out of bounds (%1)</source>
         <translation>任务索引超出范围 (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>TaskListModel</name>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
     </message>
 </context>
 <context>
@@ -535,6 +610,42 @@ Line: </source>
     <message>
         <source>30 Days</source>
         <translation>30 天</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>从不</translation>
+    </message>
+    <message>
+        <source>Every day</source>
+        <translation>每天</translation>
+    </message>
+    <message>
+        <source>Every weekday (Mon–Fri)</source>
+        <translation>每个工作日（周一至周五）</translation>
+    </message>
+    <message>
+        <source>Every week</source>
+        <translation>每周</translation>
+    </message>
+    <message>
+        <source>Every month</source>
+        <translation>每月</translation>
+    </message>
+    <message>
+        <source>Every year</source>
+        <translation>每年</translation>
+    </message>
+    <message>
+        <source>Repeat:</source>
+        <translation>重复：</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>重复</translation>
+    </message>
+    <message>
+        <source>Repeats (custom)</source>
+        <translation>重复（自定义）</translation>
     </message>
 </context>
 <context>

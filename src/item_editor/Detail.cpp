@@ -6,6 +6,7 @@
 #include "messages/Failure.h"
 #include "store/CommaText.h"
 #include "store/DateTimeNumber.h"
+#include "store/Recurrence.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -38,6 +39,21 @@ constexpr int TopStrip = 9;
 constexpr int MaxTextChars = 255;
 constexpr int BoxLeft = 80;
 constexpr int BoxWidth = 233;
+
+// The kinds "Repeat:" offers, in its order; a custom rule adds its own entry after them.
+struct RepeatChoice {
+    const char *Caption;
+    RepeatKind Kind;
+};
+constexpr RepeatChoice RepeatChoices[] = {
+    {QT_TRANSLATE_NOOP("TfrmDetail", "Never"), RepeatKind::Never},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "Every day"), RepeatKind::Daily},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "Every weekday (Mon–Fri)"), RepeatKind::Weekdays},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "Every week"), RepeatKind::Weekly},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "Every month"), RepeatKind::Monthly},
+    {QT_TRANSLATE_NOOP("TfrmDetail", "Every year"), RepeatKind::Yearly},
+};
+constexpr int CustomRepeatIndex = int(std::size(RepeatChoices));
 
 QWidget *MakePanel(QWidget *parent, const char *name, int height)
 {
@@ -141,7 +157,7 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_nextSid([] { return
     m_captions.append(
         MakeLabel(pDelete, QT_TRANSLATE_NOOP("TfrmDetail", "Deleted time:"), 2, DeletedTime));
 
-    pMain = MakePanel(this, "pMain", 191);
+    pMain = MakePanel(this, "pMain", 217);
     Title = new QLineEdit(pMain);
     Title->setObjectName(QStringLiteral("Title"));
     Title->setMaxLength(MaxTextChars);
@@ -178,6 +194,19 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_nextSid([] { return
     AlarmTime->setDisplayFormat(LongTimeFormat(QLocale()));
     AlarmTime->setGeometry(BoxLeft + 118, 160, 107, 21);
     AlarmTime->setAccessibleName(tr("Reminder time"));
+    // The row below the reminder: how it repeats.
+    cbRepeat = new QComboBox(pMain);
+    cbRepeat->setObjectName(QStringLiteral("cbRepeat"));
+    cbRepeat->setEditable(false);
+    cbRepeat->setGeometry(BoxLeft, 192, BoxWidth, 21);
+    m_captions.append(MakeLabel(pMain, QT_TRANSLATE_NOOP("TfrmDetail", "Repeat:"), 192, cbRepeat));
+    // Named like cbTimes for the platforms that read a drop-down's name; Qt on Linux names it
+    // by its current row and gives its caption as the label relation.
+    cbRepeat->setAccessibleName(tr("Repeat"));
+    for (const RepeatChoice &choice : RepeatChoices)
+        cbRepeat->addItem(tr(choice.Caption), int(choice.Kind));
+    // Present while the captions are fitted, so the box is wide enough for it too.
+    cbRepeat->addItem(tr("Repeats (custom)"), int(RepeatKind::Custom));
 
     pAlarm = MakePanel(this, "pAlarm", 64);
     bDone = MakeButton(pAlarm, "bDone", QT_TRANSLATE_NOOP("TfrmDetail", "Have done it!"),
@@ -212,6 +241,7 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_nextSid([] { return
     // arrive here.
     connect(AlarmDate, &QDateEdit::dateChanged, Alarm, [this] { Alarm->setChecked(true); });
     connect(AlarmTime, &QTimeEdit::timeChanged, Alarm, [this] { Alarm->setChecked(true); });
+    connect(Alarm, &QCheckBox::toggled, this, &TfrmDetail::updateRepeatEnabled);
     connect(Desc->document(), &QTextDocument::contentsChange, this,
             [this](int position, int removed, int added) {
                 m_lastDescChange = {position, removed, added};
@@ -220,6 +250,7 @@ TfrmDetail::TfrmDetail(QWidget *parent) : QDialog(parent), m_nextSid([] { return
 
     FormCreate();
     fitCaptions();
+    cbRepeat->removeItem(CustomRepeatIndex);
     ShowPanels(PanelCreate | PanelDone | PanelDelete | PanelMain | PanelButton | PanelAlarm);
     ApplyWordWrap();
 }
@@ -246,7 +277,11 @@ void TfrmDetail::fitCaptions()
     const int timesWidth = std::max(153, cbTimes->sizeHint().width());
     const int answersRight = 8 + 3 * answerWidth + 2 * 7;
     const int remindRight = 8 + remindWidth + 7 + timesWidth;
-    m_clientWidth = std::max({ClientWidth + shift, answersRight + 8, remindRight + 8});
+    // "Repeat:" grows to the right where its longest entry needs it.
+    const int repeatWidth = std::max(BoxWidth, cbRepeat->sizeHint().width());
+    cbRepeat->resize(repeatWidth, cbRepeat->height());
+    m_clientWidth = std::max(
+        {ClientWidth + shift, answersRight + 8, remindRight + 8, column + repeatWidth + 8});
     int x = 8;
     for (QPushButton *button : {bDone, bKeep, bDelete}) {
         button->setGeometry(x, 5, answerWidth, 25);
@@ -312,6 +347,7 @@ void TfrmDetail::FormShow()
         }
         Alarm->setChecked(false);
         SetReminderControls(offered);
+        SetRepeatControl({});
         SetEditable(true);
         break;
     case ModeModify:
@@ -398,6 +434,26 @@ void TfrmDetail::SetEditable(bool editable)
     Alarm->setEnabled(editable);
     AlarmDate->setEnabled(editable);
     AlarmTime->setEnabled(editable);
+    updateRepeatEnabled();
+}
+
+void TfrmDetail::updateRepeatEnabled()
+{
+    cbRepeat->setEnabled(Alarm->isEnabled() && Alarm->isChecked());
+}
+
+void TfrmDetail::SetRepeatControl(QByteArrayView rule)
+{
+    const RepeatKind kind = RepeatKindOf(rule);
+    if (kind != RepeatKind::Custom) {
+        if (cbRepeat->count() > CustomRepeatIndex)
+            cbRepeat->removeItem(CustomRepeatIndex);
+        cbRepeat->setCurrentIndex(cbRepeat->findData(int(kind)));
+        return;
+    }
+    if (cbRepeat->count() == CustomRepeatIndex)
+        cbRepeat->addItem(tr("Repeats (custom)"), int(RepeatKind::Custom));
+    cbRepeat->setCurrentIndex(CustomRepeatIndex);
 }
 
 void TfrmDetail::SetReminderControls(double dayNumber)
@@ -425,14 +481,27 @@ void TfrmDetail::LoadFromRecord()
     }
     Alarm->setChecked(EditedTask.Alarm);
     SetReminderControls(EditedTask.AlarmTime);
+    SetRepeatControl(EditedTask.Repeat);
 }
 
 void TfrmDetail::StoreToRecord()
 {
     EditedTask.Title = ToAnsi(Title->text());
     EditedTask.Content = CutBytes(EncodeCommaText(commentLines()));
+    const double chosen = ChosenReminderTime();
+    const auto kind = RepeatKind(cbRepeat->currentData().toInt());
+    if (!Alarm->isChecked()) {
+        if (EditedTask.Alarm)
+            EditedTask.Repeat.clear();
+    } else if (kind != RepeatKind::Custom &&
+               (kind != RepeatKindOf(EditedTask.Repeat) ||
+                AlarmDate->date() != NumberToDateTime(EditedTask.AlarmTime).date())) {
+        // A rule keeps its anchor day (the 31st, say) until its kind or the reminder's day
+        // changes, also while the reminder is on a shorter month's last day.
+        EditedTask.Repeat = RuleFor(kind, chosen);
+    }
     EditedTask.Alarm = Alarm->isChecked();
-    EditedTask.AlarmTime = ChosenReminderTime();
+    EditedTask.AlarmTime = chosen;
 }
 
 double TfrmDetail::ChosenReminderTime() const
@@ -539,6 +608,8 @@ void TfrmDetail::bOkClick()
         EditedTask.DoneTime = 0;
         EditedTask.DeleteTime = 0;
         EditedTask.CreateTime = Now();
+        EditedTask.Alarm = false;
+        EditedTask.Repeat.clear();
         StoreToRecord();
         break;
     case ModeModify:

@@ -86,10 +86,13 @@ public:
     // centring, re-wrapping and taking the time, before any panel or field is touched.
     void FormShow();
 
-    // EditedTask into the controls; does not tick "Remind me at:".
+    // EditedTask into the controls; does not tick "Remind me at:". A rule the drop-down does
+    // not offer shows as an extra entry, "Repeats (custom)", chosen.
     void LoadFromRecord();
-    // The controls into EditedTask's Title, Content, Alarm and AlarmTime (texts cut to
-    // 255 bytes without splitting a character).
+    // The controls into EditedTask's Title, Content, Alarm, AlarmTime and Repeat (texts cut to
+    // 255 bytes without splitting a character). The rule is kept while neither its choice nor
+    // the reminder's day changed, else written for the chosen kind at the reminder's time; a
+    // reminder switched off takes its rule with it.
     void StoreToRecord();
     // True when the input may be stored; otherwise shows why and returns false.
     bool ValidateInput();
@@ -124,6 +127,10 @@ private:
     // Title, comment and reminder controls editable (true) or shown read-only (false).
     void SetEditable(bool editable);
     void SetReminderControls(double dayNumber);
+    // Offers the rule's kind, with the custom entry only for a rule of another kind.
+    void SetRepeatControl(QByteArrayView rule);
+    // "Repeat:" can be chosen only for an editable task whose reminder is ticked.
+    void updateRepeatEnabled();
     // Widens the caption column where the font needs it (see Detail.cpp).
     void fitCaptions();
     // Gives the control a user starts with in this mode the focus.
@@ -156,6 +163,7 @@ private:
     QCheckBox *Alarm;
     QDateEdit *AlarmDate;
     QTimeEdit *AlarmTime;
+    QComboBox *cbRepeat;
     QPushButton *bDone;
     QPushButton *bKeep;
     QPushButton *bDelete;

@@ -2,6 +2,7 @@
 
 #include "store/CommaText.h"
 #include "store/DateTimeNumber.h"
+#include "store/Recurrence.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,8 @@ QStringList DescriptionLines(const TaskRecord &record)
         lines.append(
             QCoreApplication::translate("TaskDescription", "==== Reminder Time at: %1 ====")
                 .arg(DateTimeText(record.AlarmTime)));
+    if (!record.Repeat.isEmpty())
+        lines.append(RepeatText(record.Repeat));
     lines.append(QCoreApplication::translate("TaskDescription", "==== Description ===="));
     for (const QByteArray &line : DecodeCommaText(record.Content))
         lines.append(FromAnsi(line));
@@ -20,10 +23,35 @@ QStringList DescriptionLines(const TaskRecord &record)
 
 QString RowDescription(const TaskRecord &record, bool ringing)
 {
+    QString reminder;
     if (ringing)
-        return QCoreApplication::translate("TaskDescription", "ringing");
-    if (record.Alarm)
-        return QCoreApplication::translate("TaskDescription", "reminder at %1")
-            .arg(DateTimeText(record.AlarmTime));
-    return QString();
+        reminder = QCoreApplication::translate("TaskDescription", "ringing");
+    else if (record.Alarm)
+        reminder = QCoreApplication::translate("TaskDescription", "reminder at %1")
+                       .arg(DateTimeText(record.AlarmTime));
+    const QString repeat = RepeatText(record.Repeat);
+    if (repeat.isEmpty() || reminder.isEmpty())
+        return reminder + repeat;
+    return QCoreApplication::translate("TaskDescription", "%1; %2").arg(reminder, repeat);
+}
+
+QString RepeatText(QByteArrayView rule)
+{
+    switch (RepeatKindOf(rule)) {
+    case RepeatKind::Never:
+        return QString();
+    case RepeatKind::Daily:
+        return QCoreApplication::translate("TaskDescription", "Repeats every day");
+    case RepeatKind::Weekdays:
+        return QCoreApplication::translate("TaskDescription", "Repeats every weekday (Mon–Fri)");
+    case RepeatKind::Weekly:
+        return QCoreApplication::translate("TaskDescription", "Repeats every week");
+    case RepeatKind::Monthly:
+        return QCoreApplication::translate("TaskDescription", "Repeats every month");
+    case RepeatKind::Yearly:
+        return QCoreApplication::translate("TaskDescription", "Repeats every year");
+    case RepeatKind::Custom:
+        break;
+    }
+    return QCoreApplication::translate("TaskDescription", "Repeats (custom)");
 }

@@ -42,8 +42,15 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const TaskSlots::Slot &slot = m_slots[id];
     switch (role) {
-    case Qt::DisplayRole:
-        return FromAnsi(slot.shownTitle);
+    case Qt::DisplayRole: {
+        // A repeating task's row says so after its title.
+        const QString repeat = RepeatText(m_slots.record(id).Repeat);
+        if (repeat.isEmpty())
+            return FromAnsi(slot.shownTitle);
+        return tr("%1 \u2013 %2").arg(FromAnsi(slot.shownTitle), repeat);
+    }
+    case Qt::ToolTipRole:
+        return RepeatText(m_slots.record(id).Repeat);
     case Qt::DecorationRole:
         return icon(slot.picture);
     case Qt::AccessibleDescriptionRole:

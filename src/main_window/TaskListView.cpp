@@ -83,18 +83,27 @@ bool TaskListView::event(QEvent *event)
 
 bool TaskListView::viewportEvent(QEvent *event)
 {
-    // A title cut short by the list's width shows whole in a tooltip; a whole one needs none.
+    // A title cut short by the list's width shows whole in a tooltip; a whole one needs none,
+    // but a repeating task's tooltip says how it repeats.
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
-        if (index.isValid() && isTextCut(index))
-            QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(),
-                               viewport(), visualRect(index));
+        const QString text = index.isValid() ? toolTipText(index) : QString();
+        if (!text.isEmpty())
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
         else
             QToolTip::hideText();
         return true;
     }
     return QTreeView::viewportEvent(event);
+}
+
+QString TaskListView::toolTipText(const QModelIndex &index) const
+{
+    // The row's whole text already says how the task repeats.
+    if (isTextCut(index))
+        return index.data(Qt::DisplayRole).toString();
+    return index.data(Qt::ToolTipRole).toString();
 }
 
 bool TaskListView::isTextCut(const QModelIndex &index) const

@@ -53,6 +53,9 @@ protected:
 private:
     // Whether the row shows its text cut short at the list's present width.
     bool isTextCut(const QModelIndex &index) const;
+    // What the row's tooltip shows: its whole text where the list cuts it, else how the task
+    // repeats; empty for none.
+    QString toolTipText(const QModelIndex &index) const;
 
     TaskListModel *m_model;
 };

@@ -4,6 +4,7 @@
 #include "main_window/TaskListView.h"
 #include "main_window/TaskSlots.h"
 #include "options/OptionsHost.h"
+#include "store/Recurrence.h"
 #include "store/TaskFile.h"
 #include "sync/SyncHost.h"
 #include "sync/SyncRunner.h"
@@ -125,6 +126,19 @@ public:
     void AddTask(const TaskRecord &record);
     void UpdateTask(const TaskRecord &record);
     void MarkDone(qint32 sid);
+    // What the user's "done" does to a task on the Todo list: a repeating task with a next
+    // occurrence leaves a done copy of this occurrence (same title and comment, done now, no
+    // reminder, no rule) on the Done list and stays, armed for the next occurrence after now;
+    // any other task is marked done. Both changes are saved at once.
+    void DoneTask(qint32 sid);
+    // The next occurrence after now of the task's reminder by its rule, 0 for a task that
+    // rings once (no rule, or a custom rule nothing computes).
+    double nextOccurrence(const TaskRecord &record) const;
+    // Computes custom rules' occurrences; without one they ring once.
+    void setCustomRecurrence(CustomRecurrence recurrence)
+    {
+        m_customRecurrence = std::move(recurrence);
+    }
     void RestoreTask(qint32 sid);
     void DeleteTask(TaskListView *list, qint32 sid);
 
@@ -276,6 +290,7 @@ private:
     QString m_lastExportFileName;
     // Told of every change to a task (the sync, when it is on).
     std::function<void(qint32 sid)> m_taskChanged;
+    CustomRecurrence m_customRecurrence;
 
     // Controls, by their object names.
     SizingBevel *Panel2 = nullptr;

@@ -45,6 +45,47 @@ void TfrmMain::MarkDone(qint32 sid)
     taskChanged(sid);
 }
 
+void TfrmMain::DoneTask(qint32 sid)
+{
+    const TaskRecord *listed = todoShow->recordAt(todoShow->firstRow(sid));
+    if (!listed)
+        return;
+    const double next = nextOccurrence(*listed);
+    if (next <= 0) {
+        MarkDone(sid);
+        return;
+    }
+    // Made through the ordinary operations, so whoever hears of changes hears of both: one
+    // new task, one changed.
+    TaskRecord advanced = *listed;
+    TaskRecord occurrence = advanced;
+    occurrence.SID = nextSid();
+    occurrence.Alarm = false;
+    occurrence.DoneTime = Now();
+    occurrence.Repeat.clear();
+    advanced.Alarm = true;
+    advanced.AlarmTime = next;
+    m_taskFile.beginBatch();
+    AddTask(occurrence);
+    UpdateTask(advanced);
+    m_taskFile.endBatch();
+    StopRinging(sid);
+}
+
+double TfrmMain::nextOccurrence(const TaskRecord &record) const
+{
+    if (record.Repeat.isEmpty())
+        return 0;
+    const double now = Now();
+    const double next = RepeatKindOf(record.Repeat) != RepeatKind::Custom
+                            ? NextOccurrence(record.Repeat, record.AlarmTime, now)
+                        : m_customRecurrence
+                            ? m_customRecurrence(record.Repeat, record.AlarmTime, now)
+                            : 0;
+    // A time that is not ahead would ring again at once.
+    return next > now ? next : 0;
+}
+
 void TfrmMain::RestoreTask(qint32 sid)
 {
     const int row = doneShow->firstRow(sid);
@@ -145,7 +186,7 @@ void TfrmMain::spDoneClick()
         return;
     const qint32 sid = record->SID;
     const int row = todoShow->firstRow(sid);
-    MarkDone(sid);
+    DoneTask(sid);
     focusRow(todoShow, row);
 }
 

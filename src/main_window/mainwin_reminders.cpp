@@ -164,11 +164,15 @@ void TfrmMain::applyReminderAnswer(const TaskRecord &task, int result)
     const qint32 sid = task.SID;
     switch (result) {
     case TfrmDetail::ResultDone:
-        MarkDone(sid);
+        DoneTask(sid);
         break;
     case TfrmDetail::ResultKeep: {
+        // A repeating task keeps its reminder, moved to the next occurrence.
         TaskRecord kept = task;
-        kept.Alarm = false;
+        const double next = nextOccurrence(task);
+        kept.Alarm = next > 0;
+        if (next > 0)
+            kept.AlarmTime = next;
         UpdateTask(kept);
         StopRinging(sid);
         break;

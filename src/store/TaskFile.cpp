@@ -42,7 +42,8 @@ Failure parseFailure(const QString &reason, int line, const QString &sourceLine)
                    QString::number(line) + QLatin1Char('\n') + sourceLine.left(40));
 }
 
-// The ten fields of an item, in the order they are read.
+// The ten fields of an item, in the order they are read, and the one it may have: the rule of
+// a repeating reminder, written only for a task that repeats.
 enum Field : int {
     SidField,
     PidField,
@@ -54,13 +55,15 @@ enum Field : int {
     AlarmTimeField,
     DoneTimeField,
     DeleteTimeField,
-    FieldCount
+    FieldCount,
+    RepeatField = FieldCount,
+    AnyFieldCount
 };
 
 // The field names, each a literal: its data ends in a null byte.
-constexpr QByteArrayView FieldNames[FieldCount] = {
-    "SID",        "PID",   "Priority",  "Title",    "Content",
-    "CreateTime", "Alarm", "AlarmTime", "DoneTime", "DeleteTime"};
+constexpr QByteArrayView FieldNames[AnyFieldCount] = {
+    "SID",   "PID",       "Priority", "Title",      "Content", "CreateTime",
+    "Alarm", "AlarmTime", "DoneTime", "DeleteTime", "Repeat"};
 
 int fieldNamed(QByteArrayView name)
 {
@@ -73,6 +76,8 @@ int fieldNamed(QByteArrayView name)
         return either(SidField, PidField);
     case 5:
         return either(TitleField, AlarmField);
+    case 6:
+        return either(RepeatField, RepeatField);
     case 7:
         return either(ContentField, ContentField);
     case 8:
@@ -105,7 +110,7 @@ public:
     {
         if (item.type() != pugi::node_element)
             throw notSingleText();
-        int missing = FieldCount;
+        int missing = AnyFieldCount;
         for (pugi::xml_node child = item.first_child(); child && missing > 0;
              child = child.next_sibling()) {
             if (child.type() != pugi::node_element)
@@ -117,6 +122,9 @@ public:
             }
         }
     }
+
+    // The optional field's element, or none.
+    pugi::xml_node optional(Field field) const { return m_elements[field]; }
 
     // The field's element, created empty at the end of the item when there is none.
     pugi::xml_node operator[](Field field)
@@ -142,7 +150,7 @@ public:
 private:
     bool m_grew = false;
     pugi::xml_node m_item;
-    pugi::xml_node m_elements[FieldCount];
+    pugi::xml_node m_elements[AnyFieldCount];
 };
 
 qint32 readInt(pugi::xml_node textNode)
@@ -157,6 +165,24 @@ qint32 readInt(pugi::xml_node textNode)
 QByteArray readText(pugi::xml_node textNode)
 {
     return Utf8ToAnsi(QByteArrayView(textNode.value()));
+}
+
+// The rule of a repeating reminder, as the file holds it: never cut and never refused, since a
+// rule the program cannot use is still kept. An element with more than a text in it reads as
+// what it holds, written out, so that it counts as a rule the program does not know.
+QByteArray readRepeat(pugi::xml_node element)
+{
+    if (!element)
+        return QByteArray();
+    const pugi::xml_node first = element.first_child();
+    if (!first)
+        return QByteArray();
+    if (first.type() == pugi::node_pcdata && !first.next_sibling())
+        return QByteArray(first.value());
+    QByteArray inner;
+    for (pugi::xml_node child = first; child; child = child.next_sibling())
+        AppendXml(inner, child);
+    return inner;
 }
 
 double readTime(pugi::xml_node textNode, QChar separator)
@@ -193,6 +219,7 @@ TaskRecord readRecord(pugi::xml_node item, QChar separator, bool *grew = nullptr
     r.AlarmTime = readTime(fields.text(AlarmTimeField), separator);
     r.DoneTime = readTime(fields.text(DoneTimeField), separator);
     r.DeleteTime = readTime(fields.text(DeleteTimeField), separator);
+    r.Repeat = readRepeat(fields.optional(RepeatField));
     return r;
 }
 
@@ -231,6 +258,20 @@ void writeRecord(pugi::xml_node item, const TaskRecord &record)
     writeText(fields[AlarmTimeField], formatTime(record.AlarmTime));
     writeText(fields[DoneTimeField], formatTime(record.DoneTime));
     writeText(fields[DeleteTimeField], formatTime(record.DeleteTime));
+    // The rule is written only for a task that repeats, and left as the file has it while it
+    // reads as the record's.
+    pugi::xml_node repeat = fields.optional(RepeatField);
+    if (readRepeat(repeat) == record.Repeat)
+        return;
+    if (record.Repeat.isEmpty()) {
+        item.remove_child(repeat);
+        return;
+    }
+    if (!repeat)
+        repeat = item.append_child(FieldNames[RepeatField].data());
+    while (repeat.first_child())
+        repeat.remove_child(repeat.first_child());
+    writeText(repeat, QString::fromUtf8(record.Repeat));
 }
 
 // The node as the file is written, in bytes of its own size: `scratch` is reused for the
@@ -404,15 +445,15 @@ void TaskFile::Impl::load(QByteArray data)
     // of a file Karvel wrote) is read without a tree: its record straight from its texts, its
     // bytes written straight from them, reading adding nothing. Any other is built.
     const auto flatItem = [&](const FlatItem &flat, QByteArrayView source) {
-        const FlatItem::Child *fields[FieldCount] = {};
+        const FlatItem::Child *fields[AnyFieldCount] = {};
         for (int i = 0; i < flat.count; ++i) {
             const FlatItem::Child &child = flat.children[size_t(i)];
             const int field = fieldNamed(QByteArrayView(child.name));
             if (field >= 0 && !fields[field])
                 fields[field] = &child;
         }
-        for (const FlatItem::Child *field : fields)
-            if (!field || !field->hasText)
+        for (int field = 0; field < FieldCount; ++field)
+            if (!fields[field] || !fields[field]->hasText)
                 return false;
         const auto text = [&fields](Field field) { return QByteArrayView(fields[field]->text); };
         TaskRecord r;
@@ -426,6 +467,8 @@ void TaskFile::Impl::load(QByteArray data)
         r.Title = Utf8ToAnsi(text(TitleField));
         r.Content = Utf8ToAnsi(text(ContentField));
         r.Alarm = text(AlarmField).compare("TRUE", Qt::CaseInsensitive) == 0;
+        if (const FlatItem::Child *repeat = fields[RepeatField])
+            r.Repeat = QByteArray(repeat->text.data(), qsizetype(repeat->text.size()));
         // The file's own bytes stand for the item where they are what writing it gives (as
         // AppendXml writes the tree it stands for): checked piece by piece, written only
         // where they differ.

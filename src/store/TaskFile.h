@@ -50,7 +50,9 @@ public:
     Item ItemAt(int position) const;
     // All ten fields of the item, its children found in one walk; a missing child is created
     // empty at the end of the item first. Fails on a text that does not convert and on an
-    // element (or item) that does not hold a single text node.
+    // element (or item) that does not hold a single text node. The optional Repeat child is
+    // read as it is, whatever it holds (an element inside it reads as written out), and never
+    // added.
     TaskRecord ReadItem(int position);
     // The records of every item in order, as ReadItem of each in turn would read them, failing
     // where it would fail.
@@ -58,7 +60,8 @@ public:
     // Position of the first item with that SID, or -1. Looks at the SIDs only.
     int FindItemIndex(qint32 sid);
     // Writes every field into the item (children by name, missing ones appended), then
-    // saves. Characters XML 1.0 cannot hold are left out of the texts.
+    // saves. Characters XML 1.0 cannot hold are left out of the texts. Repeat is written only
+    // when it is not empty, and a Repeat child that reads as the record's is left as it is.
     void WriteItem(Item item, const TaskRecord &record);
     // A new empty TODOItem element after all others; not saved.
     Item AppendItem();

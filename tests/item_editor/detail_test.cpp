@@ -96,7 +96,7 @@ private Q_SLOTS:
     {
         TfrmDetail &d = *m_dialog;
         // 321 wide as designed, wider only where the font needs a wider caption column.
-        QCOMPARE(d.height(), 371);
+        QCOMPARE(d.height(), 397);
         QVERIFY(d.width() >= 321);
         QCOMPARE(d.minimumSize(), d.maximumSize());
         QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -122,11 +122,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("editable");
         using P = QStringList;
-        QTest::newRow("create") << 0 << P{"pMain", "pButton"} << 234 << "Create" << true;
-        QTest::newRow("modify") << 1 << P{"pCreate", "pMain", "pButton"} << 259 << "Modify" << true;
+        QTest::newRow("create") << 0 << P{"pMain", "pButton"} << 260 << "Create" << true;
+        QTest::newRow("modify") << 1 << P{"pCreate", "pMain", "pButton"} << 285 << "Modify" << true;
         QTest::newRow("view done")
-            << 3 << P{"pCreate", "pDone", "pMain", "pButton"} << 283 << "Modify" << false;
-        QTest::newRow("remind") << 5 << P{"pCreate", "pMain", "pAlarm"} << 289 << "Remind" << false;
+            << 3 << P{"pCreate", "pDone", "pMain", "pButton"} << 309 << "Modify" << false;
+        QTest::newRow("remind") << 5 << P{"pCreate", "pMain", "pAlarm"} << 315 << "Remind" << false;
     }
 
     void formShow_laysOutEachMode()
@@ -176,10 +176,10 @@ private Q_SLOTS:
         const int width = d.width();
         d.OpenMode = 0;
         d.FormShow();
-        QCOMPARE(d.pos(), QPoint((screen.width() - width) / 2, (screen.height() - 371) / 2));
-        QCOMPARE(d.height(), 234);
+        QCOMPARE(d.pos(), QPoint((screen.width() - width) / 2, (screen.height() - 397) / 2));
+        QCOMPARE(d.height(), 260);
         d.FormShow();
-        QCOMPARE(d.pos(), QPoint((screen.width() - width) / 2, (screen.height() - 234) / 2));
+        QCOMPARE(d.pos(), QPoint((screen.width() - width) / 2, (screen.height() - 260) / 2));
     }
 
     void formShow_unknownModeFailsBeforeTouchingTheDialog()
@@ -196,7 +196,7 @@ private Q_SLOTS:
             QCOMPARE(failure.message(), QStringLiteral("Inner Error:Unknow Open Type"));
         }
         QCOMPARE(d.windowTitle(), QStringLiteral("Remind"));
-        QCOMPARE(d.height(), 289);
+        QCOMPARE(d.height(), 315);
         QVERIFY(ui(d).pAlarm->isVisibleTo(&d));
     }
 
@@ -727,6 +727,13 @@ private Q_SLOTS:
             QCOMPARE(iface->text(QAccessible::Name), QString::fromLatin1(name));
         }
 
+        // "Repeat:" labels its drop-down, which is how Qt on Linux names one.
+        QAccessibleInterface *repeat = QAccessible::queryAccessibleInterface(ui(d).cbRepeat);
+        QStringList labels;
+        for (const auto &[label, relation] : repeat->relations(QAccessible::Label))
+            labels.append(label->text(QAccessible::Name));
+        QCOMPARE(labels, QStringList{QStringLiteral("Repeat:")});
+
         QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(&d);
         d.OpenMode = 0;
         QCOMPARE(dialog->role(), QAccessible::Dialog);
@@ -737,6 +744,120 @@ private Q_SLOTS:
         QCOMPARE(dialog->text(QAccessible::Description), QString::fromLatin1(Msg::SomethingToDo));
         d.FormShow();
         QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Remind"));
+    }
+
+    // "Repeat:" below the reminder: "Never" for a new task, open only while the reminder is
+    // ticked, and a choice the editor offers written as its rule.
+    void repeat_newTaskChoosesAKindOnlyWithAReminder()
+    {
+        TfrmDetail &d = *m_dialog;
+        d.EditedTask = sampleTask();
+        d.EditedTask.Repeat = "FREQ=DAILY"; // left over from an earlier task
+        d.OpenMode = 0;
+        const int result = runModal(d, [&] {
+            QComboBox *repeat = ui(d).cbRepeat;
+            QCOMPARE(repeat->count(), 6);
+            QCOMPARE(repeat->currentText(), QStringLiteral("Never"));
+            QCOMPARE(repeat->itemText(2), QStringLiteral("Every weekday (Mon\u2013Fri)"));
+            QVERIFY(!repeat->isEnabled());
+            ui(d).Alarm->click();
+            QVERIFY(repeat->isEnabled());
+            repeat->setCurrentIndex(2);
+            ui(d).Title->setText(QStringLiteral("water the plants"));
+            ui(d).bOk->click();
+        });
+        QCOMPARE(result, 1);
+        QVERIFY(d.EditedTask.Alarm);
+        QCOMPARE(d.EditedTask.Repeat, QByteArray("FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"));
+
+        // Not ticked, nothing repeats, whatever the drop-down was left at.
+        runModal(d, [&] {
+            ui(d).Alarm->click();
+            ui(d).cbRepeat->setCurrentIndex(1);
+            ui(d).Alarm->click();
+            ui(d).Title->setText(QStringLiteral("t"));
+            ui(d).bOk->click();
+        });
+        QCOMPARE(d.EditedTask.Repeat, QByteArray());
+    }
+
+    void repeat_modifyKeepsOrReplacesTheRule_data()
+    {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("choose"); // -1: leave it
+        QTest::addColumn<int>("moveDays");
+        QTest::addColumn<bool>("untick");
+        QTest::addColumn<QByteArray>("stored");
+        const QByteArray lastDay = "FREQ=MONTHLY;BYMONTHDAY=-1";
+        const QByteArray custom = "FREQ=WEEKLY;INTERVAL=2";
+        QTest::newRow("custom, untouched")
+            << custom << "Repeats (custom)" << -1 << 0 << false << custom;
+        QTest::newRow("custom, time moved")
+            << custom << "Repeats (custom)" << -1 << 3 << false << custom;
+        QTest::newRow("custom replaced")
+            << custom << "Repeats (custom)" << 3 << 0 << false << QByteArray("FREQ=WEEKLY");
+        // The reminder sits on 29 February 2024, the month's last day, for the 31st.
+        QTest::newRow("31st kept on a short month's end")
+            << lastDay << "Every month" << -1 << 0 << false << lastDay;
+        QTest::newRow("month's day moved")
+            << lastDay << "Every month" << -1 << 15 << false << QByteArray("FREQ=MONTHLY");
+        QTest::newRow("chosen again") << lastDay << "Every month" << 4 << 0 << false << lastDay;
+        QTest::newRow("to never") << lastDay << "Every month" << 0 << 0 << false << QByteArray();
+        QTest::newRow("reminder switched off")
+            << lastDay << "Every month" << -1 << 0 << true << QByteArray();
+    }
+
+    void repeat_modifyKeepsOrReplacesTheRule()
+    {
+        QFETCH(QByteArray, rule);
+        QFETCH(QString, shown);
+        QFETCH(int, choose);
+        QFETCH(int, moveDays);
+        QFETCH(bool, untick);
+        QFETCH(QByteArray, stored);
+        m_now = QDateTime(QDate(2024, 1, 15), QTime(12, 0));
+        TfrmDetail &d = *m_dialog;
+        d.EditedTask = sampleTask();
+        d.EditedTask.AlarmTime = DateTimeToNumber(QDateTime(QDate(2024, 2, 29), QTime(8, 0)));
+        d.EditedTask.Repeat = rule;
+        d.OpenMode = 1;
+        const int result = runModal(d, [&] {
+            QCOMPARE(ui(d).cbRepeat->currentText(), shown);
+            QVERIFY(ui(d).cbRepeat->isEnabled());
+            if (choose >= 0)
+                ui(d).cbRepeat->setCurrentIndex(choose);
+            if (moveDays != 0)
+                ui(d).AlarmDate->setDate(ui(d).AlarmDate->date().addDays(moveDays));
+            if (untick)
+                ui(d).Alarm->click();
+            ui(d).bOk->click();
+        });
+        QCOMPARE(result, 1);
+        QCOMPARE(d.EditedTask.Repeat, stored);
+
+        // The custom entry belongs to the task that has such a rule.
+        d.EditedTask = sampleTask();
+        d.OpenMode = 1;
+        runModal(d, [&] {
+            QCOMPARE(ui(d).cbRepeat->count(), 6);
+            QCOMPARE(ui(d).cbRepeat->currentText(), QStringLiteral("Never"));
+            ui(d).bCancel->click();
+        });
+    }
+
+    void repeat_shownReadOnlyWhileReminding()
+    {
+        TfrmDetail &d = *m_dialog;
+        d.EditedTask = sampleTask();
+        d.EditedTask.Repeat = "FREQ=YEARLY";
+        d.OpenMode = 5;
+        runModal(d, [&] {
+            QCOMPARE(ui(d).cbRepeat->currentText(), QStringLiteral("Every year"));
+            QVERIFY(!ui(d).cbRepeat->isEnabled());
+            ui(d).bKeep->click();
+        });
+        QCOMPARE(d.EditedTask.Repeat, QByteArray("FREQ=YEARLY"));
     }
 
     void enterInComment_startsNewLine()

@@ -201,6 +201,30 @@ private Q_SLOTS:
         QTRY_COMPARE(s.service.posted.size(), 2);
     }
 
+    // On a repeating task "done" leaves a done copy and arms the task for its next time.
+    void doneAction_onARepeatingTask_armsTheNextOccurrence()
+    {
+        Setup s;
+        s.setPopup(false);
+        TaskRecord task = *ui(s.main).todoShow->recordAt(0);
+        task.Repeat = "FREQ=DAILY";
+        s.main->UpdateTask(task);
+        s.whenShown([&] { s.service.invoke(s.notificationId(), QStringLiteral("done")); });
+        fire(ui(s.main).tmAlarm);
+        QTRY_VERIFY(!s.main->IsRinging(1));
+
+        QVERIFY(ui(s.main).todoShow->firstRow(1) >= 0);
+        QCOMPARE(ui(s.main).doneShow->count(), 1);
+        QVERIFY(s.main->watchedIds().contains(1));
+        const TaskRecord stored = storedTask(s.f, 1);
+        QVERIFY(stored.Alarm);
+        QCOMPARE(stored.Repeat, QByteArray("FREQ=DAILY"));
+        QVERIFY(qAbs(stored.AlarmTime - (task.AlarmTime + 1)) < OneMs);
+        const TaskRecord copy = *ui(s.main).doneShow->recordAt(0);
+        QCOMPARE(copy.Title, QByteArray("Call Anna"));
+        QVERIFY(copy.Repeat.isEmpty() && !copy.Alarm);
+    }
+
     // While the editor is open for something else it may hold this very task: the action
     // changes nothing, and the task rings on in the window the user works in.
     void actionWhileEditorBusy_changesNothing()

@@ -58,6 +58,9 @@ private Q_SLOTS:
     void failedRead_thenSaveAndLookUp_keepsWhatReadingAdded();
     void changesDuringABackgroundSave_endInOneFileHoldingAll();
     void batch_savesOnceAtItsEnd();
+    void repeat_readAsTheFileHoldsItAndKept_data();
+    void repeat_readAsTheFileHoldsItAndKept();
+    void repeat_writtenOnlyForARepeatingTask();
 
 private:
     QString writeFixture(const QByteArray &content);
@@ -261,9 +264,9 @@ void TaskFileTest::handOrderedFile_keepsChildOrderAndDropsIndentation()
     file.OpenTaskFile(m_path);
     QCOMPARE(file.ItemCount(), 2);
 
-    TaskRecord first{7,    0,        2, 45350.5, "Call the plumber", "\"first line\",second",
-                     true, 45351.75, 0, 0};
-    const TaskRecord second{9, 3, 0, 45351.0416666667, "   ", "", false, 0, 45352.5, 0};
+    TaskRecord first{7,        0, 2, 45350.5, "Call the plumber", "\"first line\",second", true,
+                     45351.75, 0, 0, {}};
+    const TaskRecord second{9, 3, 0, 45351.0416666667, "   ", "", false, 0, 45352.5, 0, {}};
     QCOMPARE(file.ReadItem(0), first);
     QCOMPARE(file.ReadItem(1), second);
 
@@ -1174,6 +1177,88 @@ void TaskFileTest::batch_savesOnceAtItsEnd()
     reopened.OpenTaskFile(m_path);
     QCOMPARE(reopened.ItemCount(), 5);
     QCOMPARE(reopened.ReadItem(4).SID, 6);
+}
+
+void TaskFileTest::repeat_readAsTheFileHoldsItAndKept_data()
+{
+    QTest::addColumn<QByteArray>("itemBytes");
+    QTest::addColumn<QByteArray>("repeat");
+    const QByteArray fields = "<SID>1</SID><Title>t</Title>" + OtherFields;
+    QTest::newRow("as written") << item(fields + "<Repeat>FREQ=DAILY</Repeat>")
+                                << QByteArray("FREQ=DAILY");
+    // An attribute takes the item off the quick path, onto the tree.
+    QTest::newRow("item with an attribute")
+        << QByteArray("<TODOItem a=\"1\">" + fields + "<Repeat>FREQ=WEEKLY</Repeat></TODOItem>")
+        << QByteArray("FREQ=WEEKLY");
+    QTest::newRow("first of the item's children")
+        << item("<Repeat>FREQ=YEARLY</Repeat>" + fields) << QByteArray("FREQ=YEARLY");
+    QTest::newRow("hand-edited rule") << item(fields + "<Repeat>every other Tuesday</Repeat>")
+                                      << QByteArray("every other Tuesday");
+    QTest::newRow("escaped") << item(fields + "<Repeat>X-A=&lt;&amp;&gt;</Repeat>")
+                             << QByteArray("X-A=<&>");
+    QTest::newRow("longer than a title")
+        << item(fields + "<Repeat>" + QByteArray(400, 'R') + "</Repeat>") << QByteArray(400, 'R');
+    QTest::newRow("empty") << item(fields + "<Repeat/>") << QByteArray();
+    QTest::newRow("elements inside")
+        << item(fields + "<Repeat><x/>FREQ=DAILY</Repeat>") << QByteArray("<x/>FREQ=DAILY");
+    QTest::newRow("second one left alone")
+        << item(fields + "<Repeat>FREQ=DAILY</Repeat><Repeat>FREQ=WEEKLY</Repeat>")
+        << QByteArray("FREQ=DAILY");
+}
+
+void TaskFileTest::repeat_readAsTheFileHoldsItAndKept()
+{
+    QFETCH(QByteArray, itemBytes);
+    QFETCH(QByteArray, repeat);
+    writeFixture(document(itemBytes));
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    const TaskRecord record = file.ReadItem(0);
+    QCOMPARE(record.Repeat, repeat);
+    QCOMPARE(file.ReadAllItems().front().Repeat, repeat);
+    // Written back unchanged, the item keeps its bytes, whatever the rule holds.
+    file.WriteItem(file.ItemAt(0), record);
+    QCOMPARE(readAll(m_path), document(itemBytes));
+    TaskFile again;
+    again.OpenTaskFile(m_path);
+    QCOMPARE(again.ReadItem(0), record);
+}
+
+void TaskFileTest::repeat_writtenOnlyForARepeatingTask()
+{
+    TaskFile file;
+    file.OpenTaskFile(m_path);
+    TaskRecord record = written(1, "t").first;
+    file.WriteItem(file.AppendItem(), record);
+    const QByteArray single = readAll(m_path);
+    QVERIFY(!single.contains("Repeat"));
+
+    // The rule goes after the other children, escaped as they are.
+    record.Repeat = "FREQ=WEEKLY;X-NOTE=<&>";
+    file.WriteItem(file.ItemAt(0), record);
+    QByteArray repeating = single;
+    repeating.replace("</TODOItem>",
+                      "<Repeat>FREQ=WEEKLY;X-NOTE=&lt;&amp;&gt;</Repeat></TODOItem>");
+    QCOMPARE(readAll(m_path), repeating);
+    TaskFile reopened;
+    reopened.OpenTaskFile(m_path);
+    QCOMPARE(reopened.ReadItem(0), record);
+
+    // A changed rule replaces the text; a hand-edited element inside goes with it.
+    writeFixture(
+        document(item("<SID>1</SID><Title>t</Title>" + OtherFields + "<Repeat><x/>y</Repeat>")));
+    TaskFile edited;
+    edited.OpenTaskFile(m_path);
+    TaskRecord daily = edited.ReadItem(0);
+    daily.Repeat = "FREQ=DAILY";
+    edited.WriteItem(edited.ItemAt(0), daily);
+    QCOMPARE(readAll(m_path), document(item("<SID>1</SID><Title>t</Title>" + OtherFields +
+                                            "<Repeat>FREQ=DAILY</Repeat>")));
+
+    // No longer repeating, the item is byte for byte what it was before.
+    record.Repeat.clear();
+    reopened.WriteItem(reopened.ItemAt(0), record);
+    QCOMPARE(readAll(m_path), single);
 }
 
 QTEST_GUILESS_MAIN(TaskFileTest)

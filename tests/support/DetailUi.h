@@ -21,10 +21,11 @@ struct DetailUi {
           DeletedTime(child<QLineEdit>(d, "DeletedTime")), Title(child<QLineEdit>(d, "Title")),
           Desc(child<QPlainTextEdit>(d, "Desc")), cbWordwrap(child<QCheckBox>(d, "cbWordwrap")),
           Alarm(child<QCheckBox>(d, "Alarm")), AlarmDate(child<QDateEdit>(d, "AlarmDate")),
-          AlarmTime(child<QTimeEdit>(d, "AlarmTime")), bDone(child<QPushButton>(d, "bDone")),
-          bKeep(child<QPushButton>(d, "bKeep")), bDelete(child<QPushButton>(d, "bDelete")),
-          bRemind(child<QPushButton>(d, "bRemind")), cbTimes(child<QComboBox>(d, "cbTimes")),
-          bOk(child<QPushButton>(d, "bOk")), bCancel(child<QPushButton>(d, "bCancel"))
+          AlarmTime(child<QTimeEdit>(d, "AlarmTime")), cbRepeat(child<QComboBox>(d, "cbRepeat")),
+          bDone(child<QPushButton>(d, "bDone")), bKeep(child<QPushButton>(d, "bKeep")),
+          bDelete(child<QPushButton>(d, "bDelete")), bRemind(child<QPushButton>(d, "bRemind")),
+          cbTimes(child<QComboBox>(d, "cbTimes")), bOk(child<QPushButton>(d, "bOk")),
+          bCancel(child<QPushButton>(d, "bCancel"))
     {}
     QWidget *pCreate;
     QWidget *pDone;
@@ -41,6 +42,7 @@ struct DetailUi {
     QCheckBox *Alarm;
     QDateEdit *AlarmDate;
     QTimeEdit *AlarmTime;
+    QComboBox *cbRepeat;
     QPushButton *bDone;
     QPushButton *bKeep;
     QPushButton *bDelete;
