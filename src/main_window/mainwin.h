@@ -11,6 +11,7 @@
 
 #include <QByteArrayList>
 #include <QColor>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -286,6 +287,10 @@ private:
     int m_reminderDialogs = 0;
     // The task the open reminder dialog asks about; 0 while none is open.
     qint32 m_reminderDialogSid = 0;
+    // Repeating tasks told to remind again, by SID, with the time they ring again: their
+    // reminder stays at the occurrence, which the series goes on from (a snooze kept in the
+    // file would move the series). A restart forgets it; the missed occurrence then rings.
+    QHash<qint32, double> m_snoozedUntil;
 
     QString m_lastExportFileName;
     // Told of every change to a task (the sync, when it is on).

@@ -47,6 +47,7 @@ void TfrmMain::MarkDone(qint32 sid)
 
 void TfrmMain::DoneTask(qint32 sid)
 {
+    m_snoozedUntil.remove(sid);
     const TaskRecord *listed = todoShow->recordAt(todoShow->firstRow(sid));
     if (!listed)
         return;
@@ -104,6 +105,7 @@ void TfrmMain::RestoreTask(qint32 sid)
 
 void TfrmMain::DeleteTask(TaskListView *list, qint32 sid)
 {
+    m_snoozedUntil.remove(sid);
     const int position = m_taskFile.FindItemIndex(sid);
     if (position >= 0)
         m_taskFile.RemoveItem(position);

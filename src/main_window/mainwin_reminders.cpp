@@ -58,8 +58,11 @@ void TfrmMain::tmAlarmTimer()
     int nextPosition = 0;
     for (;;) {
         std::vector<qint32> armed;
-        todoShow->tasks()->forEachArmedBefore(Now(), [&armed](qint32 sid) {
-            armed.push_back(sid);
+        const double now = Now();
+        todoShow->tasks()->forEachArmedBefore(now, [this, now, &armed](qint32 sid) {
+            const auto snoozed = m_snoozedUntil.constFind(sid);
+            if (snoozed == m_snoozedUntil.cend() || *snoozed <= now)
+                armed.push_back(sid);
             return true;
         });
         const std::vector<DueReminder> due =
@@ -162,6 +165,7 @@ void TfrmMain::ShowReminder(int position)
 void TfrmMain::applyReminderAnswer(const TaskRecord &task, int result)
 {
     const qint32 sid = task.SID;
+    m_snoozedUntil.remove(sid);
     switch (result) {
     case TfrmDetail::ResultDone:
         DoneTask(sid);
@@ -181,10 +185,21 @@ void TfrmMain::applyReminderAnswer(const TaskRecord &task, int result)
         StopRinging(sid);
         DeleteTask(todoShow, sid);
         break;
-    case TfrmDetail::ResultRemindAgain:
-        UpdateTask(task);
+    case TfrmDetail::ResultRemindAgain: {
+        // This occurrence rings again; a repeating task's series stays where it was.
+        const TaskRecord *listed = todoShow->recordAt(todoShow->firstRow(sid));
+        if (listed && nextOccurrence(*listed) > 0) {
+            m_snoozedUntil.insert(sid, task.AlarmTime);
+            TaskRecord kept = task;
+            kept.AlarmTime = listed->AlarmTime;
+            if (!(kept == *listed))
+                UpdateTask(kept);
+        } else {
+            UpdateTask(task);
+        }
         StopRinging(sid);
         break;
+    }
     default:
         break;
     }

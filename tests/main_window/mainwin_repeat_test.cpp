@@ -70,6 +70,7 @@ private Q_SLOTS:
 
     void answers_onARepeatingTask_data();
     void answers_onARepeatingTask();
+    void remindAgain_ringsAgainAndTheSeriesKeepsItsTime();
     void wateringThePlants_everyWeekdayAt8();
     void missedOccurrences_ringOnceAtStart();
     void unknownRule_keptShownAsCustomAndRingsOnce_data();
@@ -88,7 +89,8 @@ void MainwinRepeatTest::answers_onARepeatingTask_data()
     QTest::newRow("have done it") << "bDone" << true << true << at(3, 3, 8);
     QTest::newRow("keep it") << "bKeep" << true << false << at(3, 3, 8);
     QTest::newRow("delete it") << "bDelete" << false << false << 0.0;
-    QTest::newRow("remind me again") << "bRemind" << true << false << at(3, 2, 10, 1);
+    // The series stays where it was: this occurrence rings again (see below).
+    QTest::newRow("remind me again") << "bRemind" << true << false << at(3, 2, 8);
 }
 
 void MainwinRepeatTest::answers_onARepeatingTask()
@@ -140,8 +142,31 @@ void MainwinRepeatTest::answers_onARepeatingTask()
         QCOMPARE(changed, (QList<qint32>{2, 1}));
     } else {
         QCOMPARE(ui(m).doneShow->count(), 0);
-        QCOMPARE(changed, QList<qint32>{1});
+        QCOMPARE(changed, button == u"bRemind" ? QList<qint32>{} : QList<qint32>{1});
     }
+}
+
+// "Remind me again" rings this occurrence again after the interval; the series goes on from
+// the occurrence, not from the time it was put off to.
+void MainwinRepeatTest::remindAgain_ringsAgainAndTheSeriesKeepsItsTime()
+{
+    MainWindowFixture f; // Monday 2 March 2026, 10:00
+    TfrmMain *m = f.start();
+    m->AddTask(repeating(1, "stretch", at(3, 2, 9), "FREQ=DAILY"));
+    ringAndAnswer(m, "bRemind"); // a minute
+    int dialogs = 0;
+    Modal::answerAs<TfrmDetail>([&dialogs](TfrmDetail *d) {
+        ++dialogs;
+        ui(d).bDone->click();
+    });
+    fire(ui(m).tmAlarm);
+    QCOMPARE(dialogs, 0);
+    f.advance(61 * 1000);
+    fire(ui(m).tmAlarm);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(storedTask(f, 1).AlarmTime, at(3, 3, 9));
+    QVERIFY(storedTask(f, 1).Alarm);
+    QCOMPARE(ui(m).doneShow->count(), 1);
 }
 
 // Made in the editor on Monday morning, done on Monday, armed for Tuesday; missed from
