@@ -16,6 +16,7 @@ struct TaskRecord {
     double AlarmTime = 0;
     double DoneTime = 0;
     double DeleteTime = 0;
+    QByteArray Repeat; // the RRULE value of a repeating reminder, empty when it rings once
 
     friend bool operator==(const TaskRecord &, const TaskRecord &) = default;
 };

@@ -260,9 +260,9 @@ void TaskFileTest::handOrderedFile_keepsChildOrderAndDropsIndentation()
     file.OpenTaskFile(m_path);
     QCOMPARE(file.ItemCount(), 2);
 
-    TaskRecord first{7,    0,        2, 45350.5, "Call the plumber", "\"first line\",second",
-                     true, 45351.75, 0, 0};
-    const TaskRecord second{9, 3, 0, 45351.0416666667, "   ", "", false, 0, 45352.5, 0};
+    TaskRecord first{7,        0, 2, 45350.5, "Call the plumber", "\"first line\",second", true,
+                     45351.75, 0, 0, {}};
+    const TaskRecord second{9, 3, 0, 45351.0416666667, "   ", "", false, 0, 45352.5, 0, {}};
     QCOMPARE(file.ReadItem(0), first);
     QCOMPARE(file.ReadItem(1), second);
 
