@@ -182,8 +182,9 @@ QByteArray lineValue(const QByteArray &line)
     return start < 0 ? QByteArray() : line.mid(start);
 }
 
-// The RRULE lines of the task's VTODO (the one without RECURRENCE-ID, else the first; as
-// masterTodo()), unfolded, as the text has them.
+// The RRULE lines of the task's VTODO (as masterTodo(): the calendar's own VTODO without
+// RECURRENCE-ID, else its first one, or the text's root VTODO), unfolded, as the text has
+// them.
 QList<QByteArray> ruleLines(const QByteArray &resource)
 {
     QList<QByteArray> first;
@@ -196,7 +197,7 @@ QList<QByteArray> ruleLines(const QByteArray &resource)
         const QByteArray name = lineName(line);
         if (name == "BEGIN") {
             ++depth;
-            if (todoDepth < 0 && lineValue(line).trimmed().toUpper() == "VTODO") {
+            if (todoDepth < 0 && depth <= 2 && lineValue(line).trimmed().toUpper() == "VTODO") {
                 todoDepth = depth;
                 current.clear();
                 recurrenceId = false;
@@ -627,6 +628,7 @@ void writeOccurrence(icalcomponent *calendar, icalcomponent *todo, const SyncFie
     const qint64 offset = anchor && old.alarm ? old.alarmTime - anchor : 0;
     const qint64 target = fields.alarmTime - offset;
     if (!anchor) {
+        removeAll(todo, ICAL_DTSTART_PROPERTY); // one at no real time is none
         addStart(calendar, todo, target);
     } else {
         const qint64 shift = target - anchor;
