@@ -132,14 +132,6 @@ icalcomponent *masterTodo(icalcomponent *root)
 // it cannot read: Karvel takes the rule's text from the resource itself and writes that text
 // back while the rule is unchanged, so that another client's rule stays as it wrote it.
 
-// Whether the text may hold a rule: RRULE in any case.
-bool mayHoldRule(const QByteArray &resource)
-{
-    static constexpr char Name[] = "RRULE";
-    const auto same = [](char a, char b) { return (a & ~0x20) == b; };
-    return std::search(resource.cbegin(), resource.cend(), Name, Name + 5, same) != resource.cend();
-}
-
 // The content lines of a text, unfolded.
 QList<QByteArray> unfoldedLines(const QByteArray &text)
 {
@@ -221,6 +213,61 @@ QList<QByteArray> ruleLines(const QByteArray &resource)
         }
     }
     return first;
+}
+
+// What libical made of each rule of a VTODO, in order: "P:" and the rule as libical writes it,
+// or "U:" and the text of a rule it could not read (and replaced by an error property).
+QList<QByteArray> ruleKeys(icalcomponent *todo)
+{
+    static constexpr char Unreadable[] = "RRULE property. Removing entire property: ";
+    QList<QByteArray> keys;
+    for (icalproperty *p = icalcomponent_get_first_property(todo, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(todo, ICAL_ANY_PROPERTY)) {
+        const icalproperty_kind kind = icalproperty_isa(p);
+        if (kind == ICAL_RRULE_PROPERTY) {
+            keys.append("P:" + text(icalproperty_get_value_as_string(p)));
+        } else if (kind == ICAL_XLICERROR_PROPERTY) {
+            const QByteArray error = text(icalproperty_get_xlicerror(p));
+            const qsizetype at = error.indexOf(Unreadable);
+            if (at >= 0)
+                keys.append("U:" + error.mid(at + qsizetype(sizeof Unreadable) - 1));
+        }
+    }
+    return keys;
+}
+
+QByteArray ruleKey(const QByteArray &value)
+{
+    const icalrecurrencetype recurrence = icalrecurrencetype_from_string(value.constData());
+    icalerror_clear_errno();
+    if (recurrence.freq == ICAL_NO_RECURRENCE)
+        return "U:" + value;
+    char *written = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype *>(&recurrence));
+    const QByteArray key = "P:" + text(written);
+    icalmemory_free_buffer(written);
+    return key;
+}
+
+// The rule lines of the task `todo` of `resource` (parsed, errors not yet stripped): the lines
+// as the text has them where they are the ones libical read into the task, else the rules as
+// libical writes them (a text too damaged to tell).
+QList<QByteArray> taskRules(icalcomponent *todo, const QByteArray &resource)
+{
+    const QList<QByteArray> keys = ruleKeys(todo);
+    if (keys.isEmpty())
+        return {};
+    const QList<QByteArray> lines = ruleLines(resource);
+    bool same = lines.size() == keys.size();
+    for (qsizetype i = 0; same && i < lines.size(); ++i)
+        same = ruleKey(lineValue(lines.at(i))) == keys.at(i);
+    if (same)
+        return lines;
+    QList<QByteArray> written;
+    for (const QByteArray &key : keys) {
+        if (key.startsWith("P:"))
+            written.append("RRULE:" + key.mid(2));
+    }
+    return written;
 }
 
 // A content line folded at 75 octets, never inside a UTF-8 character.
@@ -452,8 +499,8 @@ qint64 occurrenceReminder(icalcomponent *todo, icalcomponent *calendar)
     return base ? base + icaldurationtype_as_int(t.duration) : 0;
 }
 
-// The task's values in a VTODO whose UID was read from `resource`.
-void readValues(icalcomponent *todo, icalcomponent *calendar, const QByteArray &resource,
+// The task's values in a VTODO whose UID was read, with its rule lines (taskRules()).
+void readValues(icalcomponent *todo, icalcomponent *calendar, const QList<QByteArray> &rules,
                 IcalTask *task)
 {
     SyncFields &f = task->fields;
@@ -481,11 +528,8 @@ void readValues(icalcomponent *todo, icalcomponent *calendar, const QByteArray &
             f.doneTime = Clock::now().toSecsSinceEpoch();
     }
 
-    if (mayHoldRule(resource)) {
-        const QList<QByteArray> rules = ruleLines(resource);
-        if (!rules.isEmpty())
-            f.repeat = lineValue(rules.first());
-    }
+    if (!rules.isEmpty())
+        f.repeat = lineValue(rules.first());
     if (!f.repeat.isEmpty()) {
         f.alarmTime = occurrenceReminder(todo, calendar);
         f.alarm = f.alarmTime != 0;
@@ -687,7 +731,7 @@ IcalTask ReadIcalTask(const QByteArray &resource)
         return malformed(QT_TRANSLATE_NOOP("Sync", "Its UID holds a control character."));
     }
     task.kind = IcalTask::Task;
-    readValues(todo, calendar, resource, &task);
+    readValues(todo, calendar, taskRules(todo, resource), &task);
     return task;
 }
 
@@ -709,10 +753,12 @@ QByteArray WriteIcalTask(const QByteArray &base, const QByteArray &uid, const Sy
     // is left as the server wrote it, so a text Karvel keeps cut to 255 bytes, or in another
     // form, stays whole there.
     IcalTask old;
+    // The rule lines before libical's errors go: a rule it could not read is one of them.
+    const QList<QByteArray> baseRules = todo ? taskRules(todo, base) : QList<QByteArray>();
     if (todo) {
         stripErrors(&root);
         todo = tidy(root.get(), masterTodo(root.get()), &root, TodoKinds);
-        readValues(todo, root.get(), base, &old);
+        readValues(todo, root.get(), baseRules, &old);
     } else {
         root.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
         icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
@@ -822,7 +868,7 @@ QByteArray WriteIcalTask(const QByteArray &base, const QByteArray &uid, const Sy
     QList<QByteArray> rules;
     if (!fields.repeat.isEmpty() || !old.fields.repeat.isEmpty()) {
         if (fields.repeat == old.fields.repeat) {
-            rules = ruleLines(base);
+            rules = baseRules;
         } else {
             if (!fields.repeat.isEmpty())
                 rules.append("RRULE:" + fields.repeat);
