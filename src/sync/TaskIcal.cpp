@@ -697,6 +697,33 @@ void writeOccurrence(icalcomponent *calendar, icalcomponent *todo, const SyncFie
     }
 }
 
+// Puts `todo` back where it was found as the task when tidying moved it behind another VTODO
+// of `calendar` (a copy goes to the end): the first VTODO without RECURRENCE-ID. The children
+// are taken off from the front, which libical does at once, and added again in order.
+void keepAsTheTask(icalcomponent *calendar, icalcomponent *todo)
+{
+    if (icalcomponent_isa(calendar) != ICAL_VCALENDAR_COMPONENT || masterTodo(calendar) == todo)
+        return;
+    std::vector<icalcomponent *> children;
+    for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT))
+        children.push_back(c);
+    for (icalcomponent *c : children)
+        icalcomponent_remove_component(calendar, c);
+    bool placed = false;
+    for (icalcomponent *c : children) {
+        if (c == todo)
+            continue;
+        if (!placed && icalcomponent_isa(c) == ICAL_VTODO_COMPONENT) {
+            icalcomponent_add_component(calendar, todo);
+            placed = true;
+        }
+        icalcomponent_add_component(calendar, c);
+    }
+    if (!placed)
+        icalcomponent_add_component(calendar, todo);
+}
+
 } // namespace
 
 IcalTask ReadIcalTask(const QByteArray &resource)
@@ -885,6 +912,7 @@ QByteArray WriteIcalTask(const QByteArray &base, const QByteArray &uid, const Sy
         }
     }
 
+    keepAsTheTask(root.get(), todo);
     char *out = icalcomponent_as_ical_string_r(root.get());
     QByteArray result(out);
     icalmemory_free_buffer(out);

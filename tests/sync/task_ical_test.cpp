@@ -36,6 +36,7 @@ private Q_SLOTS:
     void occurrenceDone_movesStartAndDueTogether_data();
     void occurrenceDone_movesStartAndDueTogether();
     void ruleChangedHere_replacesTheRuleAndItsExceptions();
+    void writeBack_ofATaskThatNeedsTidying_keepsItTheTask();
 
 private:
     QByteArray m_oldTz;
@@ -664,6 +665,20 @@ void TaskIcalTest::ruleChangedHere_replacesTheRuleAndItsExceptions()
     QVERIFY(!written.contains("RRULE"));
     QVERIFY(written.contains("TRIGGER;VALUE=DATE-TIME:20300325T075000Z\r\n"));
     QCOMPARE(ReadIcalTask(written).fields, f);
+}
+
+void TaskIcalTest::writeBack_ofATaskThatNeedsTidying_keepsItTheTask()
+{
+    // The task has a second SUMMARY, so its copy without it is written; another client's
+    // second VTODO follows it. The task stays the first: read back, it is the same task.
+    const QByteArray base = "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:task\r\nSUMMARY:a\r\n"
+                            "SUMMARY:b\r\nEND:VTODO\r\nBEGIN:VTODO\r\nUID:other\r\n"
+                            "SUMMARY:other\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    const IcalTask read = ReadIcalTask(base);
+    QCOMPARE(read.uid, QByteArray("task"));
+    const IcalTask again = ReadIcalTask(WriteIcalTask(base, read.uid, read.fields, 0, 0));
+    QCOMPARE(again.uid, QByteArray("task"));
+    QCOMPARE(again.fields, read.fields);
 }
 
 QTEST_GUILESS_MAIN(TaskIcalTest)
