@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -51,6 +52,23 @@ bool isRealTime(icaltimetype t)
            (t.is_date || QTime::isValid(t.hour, t.minute, t.second));
 }
 
+// The calendar's own zone of that name; none when the calendar describes the name twice (which
+// of the two libical finds depends on how it sorted them), or not at all.
+icaltimezone *calendarZone(icalcomponent *calendar, const char *tzid)
+{
+    if (!calendar)
+        return nullptr;
+    int found = 0;
+    for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
+         c && found < 2; c = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+        icalproperty *id = icalcomponent_get_first_property(c, ICAL_TZID_PROPERTY);
+        const char *name = id ? icalproperty_get_tzid(id) : nullptr;
+        if (name && qstrcmp(name, tzid) == 0)
+            ++found;
+    }
+    return found == 1 ? icalcomponent_get_timezone(calendar, tzid) : nullptr;
+}
+
 // UTC seconds of a date-time value: UTC as it is, a TZID through the calendar's VTIMEZONE
 // (else libical's or Qt's zone database), a floating time as local time; a date is midnight.
 qint64 toUtc(icaltimetype t, const icalproperty *prop, icalcomponent *calendar)
@@ -66,7 +84,7 @@ qint64 toUtc(icaltimetype t, const icalproperty *prop, icalcomponent *calendar)
             tzid = icalparameter_get_tzid(p);
     }
     if (tzid) {
-        icaltimezone *zone = calendar ? icalcomponent_get_timezone(calendar, tzid) : nullptr;
+        icaltimezone *zone = calendarZone(calendar, tzid);
         if (!zone)
             zone = icaltimezone_get_builtin_timezone(tzid);
         if (zone)
@@ -384,10 +402,11 @@ bool needsTidying(icalcomponent *c, Kinds once)
     return false;
 }
 
-// `c` without parse errors and with the first property only of each of `once`, put in its
-// place in `parent` (or in `root`). libical removes one property in time linear in all of a
-// component's: dropping thousands one by one is quadratic, so the rest is copied instead.
-icalcomponent *tidy(icalcomponent *parent, icalcomponent *c, Component *root, Kinds once)
+// `c` without parse errors and with the first property only of each of `once`: `c` itself
+// when it needs no tidying (or is another program's own component, stripped in place), else a
+// copy. libical removes one property in time linear in all of a component's: dropping
+// thousands one by one is quadratic, so the rest is copied instead.
+icalcomponent *tidied(icalcomponent *c, Kinds once)
 {
     const icalcomponent_kind kind = icalcomponent_isa(c);
     if (!needsTidying(c, once))
@@ -413,27 +432,63 @@ icalcomponent *tidy(icalcomponent *parent, icalcomponent *c, Component *root, Ki
     for (icalcomponent *sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); sub;
          sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
         icalcomponent_add_component(copy, icalcomponent_new_clone(sub));
-    if (parent) {
-        icalcomponent_remove_component(parent, c);
-        icalcomponent_free(c);
-        icalcomponent_add_component(parent, copy);
-    } else {
-        root->reset(copy);
-    }
     return copy;
 }
 
-// Drops the parse errors from every component, without recursion.
+// Puts each copy in the place of its original among the children of `parent`, so that the
+// first VTODO, the first alarm and the first zone of a name stay the first. In one pass:
+// libical adds a component at the end and takes one off the front at once.
+void replaceChildren(icalcomponent *parent,
+                     const std::unordered_map<icalcomponent *, icalcomponent *> &copies)
+{
+    std::vector<icalcomponent *> children;
+    for (icalcomponent *sub = icalcomponent_get_first_component(parent, ICAL_ANY_COMPONENT); sub;
+         sub = icalcomponent_get_next_component(parent, ICAL_ANY_COMPONENT))
+        children.push_back(sub);
+    for (icalcomponent *c : children)
+        icalcomponent_remove_component(parent, c);
+    for (icalcomponent *c : children) {
+        const auto it = copies.find(c);
+        if (it == copies.end()) {
+            icalcomponent_add_component(parent, c);
+        } else {
+            icalcomponent_free(c);
+            icalcomponent_add_component(parent, it->second);
+        }
+    }
+}
+
+// `c` tidied (see tidied()) in its place in `parent` (or as `root`).
+icalcomponent *tidy(icalcomponent *parent, icalcomponent *c, Component *root, Kinds once)
+{
+    icalcomponent *copy = tidied(c, once);
+    if (copy == c)
+        return c;
+    if (parent)
+        replaceChildren(parent, {{c, copy}});
+    else
+        root->reset(copy);
+    return copy;
+}
+
+// Drops the parse errors from every component, without recursion, each child of a component
+// in its place.
 void stripErrors(Component *root)
 {
-    std::vector<std::pair<icalcomponent *, icalcomponent *>> open{{nullptr, root->get()}};
+    std::vector<icalcomponent *> open{tidy(nullptr, root->get(), root, {})};
     while (!open.empty()) {
-        const auto [parent, c] = open.back();
+        icalcomponent *parent = open.back();
         open.pop_back();
-        icalcomponent *kept = tidy(parent, c, root, {});
-        for (icalcomponent *sub = icalcomponent_get_first_component(kept, ICAL_ANY_COMPONENT); sub;
-             sub = icalcomponent_get_next_component(kept, ICAL_ANY_COMPONENT))
-            open.emplace_back(kept, sub);
+        std::unordered_map<icalcomponent *, icalcomponent *> copies;
+        for (icalcomponent *sub = icalcomponent_get_first_component(parent, ICAL_ANY_COMPONENT);
+             sub; sub = icalcomponent_get_next_component(parent, ICAL_ANY_COMPONENT)) {
+            icalcomponent *kept = tidied(sub, {});
+            if (kept != sub)
+                copies.emplace(sub, kept);
+            open.push_back(kept);
+        }
+        if (!copies.empty())
+            replaceChildren(parent, copies);
     }
 }
 
@@ -557,7 +612,7 @@ icaltimetype wallTime(const QDateTime &dateTime)
 
 icaltimezone *zoneOf(const char *tzid, icalcomponent *calendar)
 {
-    icaltimezone *zone = calendar ? icalcomponent_get_timezone(calendar, tzid) : nullptr;
+    icaltimezone *zone = calendarZone(calendar, tzid);
     return zone ? zone : icaltimezone_get_builtin_timezone(tzid);
 }
 
@@ -695,33 +750,6 @@ void writeOccurrence(icalcomponent *calendar, icalcomponent *todo, const SyncFie
         }
         setRelativeTrigger(alarm, fields.alarmTime - newAnchor, toDue);
     }
-}
-
-// Puts `todo` back where it was found as the task when tidying moved it behind another VTODO
-// of `calendar` (a copy goes to the end): the first VTODO without RECURRENCE-ID. The children
-// are taken off from the front, which libical does at once, and added again in order.
-void keepAsTheTask(icalcomponent *calendar, icalcomponent *todo)
-{
-    if (icalcomponent_isa(calendar) != ICAL_VCALENDAR_COMPONENT || masterTodo(calendar) == todo)
-        return;
-    std::vector<icalcomponent *> children;
-    for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
-         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT))
-        children.push_back(c);
-    for (icalcomponent *c : children)
-        icalcomponent_remove_component(calendar, c);
-    bool placed = false;
-    for (icalcomponent *c : children) {
-        if (c == todo)
-            continue;
-        if (!placed && icalcomponent_isa(c) == ICAL_VTODO_COMPONENT) {
-            icalcomponent_add_component(calendar, todo);
-            placed = true;
-        }
-        icalcomponent_add_component(calendar, c);
-    }
-    if (!placed)
-        icalcomponent_add_component(calendar, todo);
 }
 
 } // namespace
@@ -912,7 +940,6 @@ QByteArray WriteIcalTask(const QByteArray &base, const QByteArray &uid, const Sy
         }
     }
 
-    keepAsTheTask(root.get(), todo);
     char *out = icalcomponent_as_ical_string_r(root.get());
     QByteArray result(out);
     icalmemory_free_buffer(out);

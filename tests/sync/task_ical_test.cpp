@@ -523,6 +523,15 @@ void TaskIcalTest::repeatingForms_data()
                       "DTSTART:20300325T080000Z\r\nRrule:FREQ=WEEKLY;BYDAY=MO\r\nEND:VTODO\r\n"
                       "END:VCALENDAR\r\n")
         << QByteArray("FREQ=WEEKLY;BYDAY=MO") << start;
+    const auto zone = [](const char *offset) {
+        return QByteArray("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\n"
+                          "DTSTART:19700101T000000\r\nTZOFFSETFROM:") +
+               offset + "\r\nTZOFFSETTO:" + offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+    };
+    QTest::newRow("a zone described twice: the zone of that name")
+        << vtodo("DTSTART;TZID=Europe/Berlin:20300325T090000\nRRULE:FREQ=WEEKLY\n")
+               .replace("BEGIN:VTODO", zone("+0300") + zone("+0500") + "BEGIN:VTODO")
+        << QByteArray("FREQ=WEEKLY") << start;
     QTest::newRow("a time zone's rules are no task's")
         << vtodo("DTSTART:20300325T080000Z\n")
                .replace("BEGIN:VTODO",
