@@ -16,7 +16,7 @@ QByteArray describe(const SyncFields &f)
 {
     return "title '" + f.title + "' content '" + f.content + "' alarm " +
            QByteArray::number(f.alarm) + " at " + QByteArray::number(f.alarmTime) + " done " +
-           QByteArray::number(f.doneTime);
+           QByteArray::number(f.doneTime) + " repeat '" + f.repeat + "'";
 }
 
 IcalTask writtenBack(const IcalTask &task, const QByteArray &resource, QByteArray *written)

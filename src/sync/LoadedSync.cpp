@@ -56,7 +56,9 @@ bool LoadedSync::load(QString *why)
             reinterpret_cast<MakeSecretStore>(module.resolve("karvel_secret_store"));
         using UseClock = void (*)(QDateTime(*)());
         const auto useClock = reinterpret_cast<UseClock>(module.resolve("karvel_sync_use_clock"));
-        if (!build || !makeEngine || !makeSecretStore || !useClock) {
+        const auto nextOccurrence =
+            reinterpret_cast<NextOccurrence>(module.resolve("karvel_sync_next_occurrence"));
+        if (!build || !makeEngine || !makeSecretStore || !useClock || !nextOccurrence) {
             error = QCoreApplication::translate(
                         "Sync", "The sync could not be loaded: %1 lacks its entry points.")
                         .arg(path);
@@ -71,6 +73,7 @@ bool LoadedSync::load(QString *why)
         useClock(&Clock::now);
         m_makeEngine = makeEngine;
         m_makeSecretStore = makeSecretStore;
+        m_nextOccurrence = nextOccurrence;
         return true;
     }
     if (why)
@@ -90,6 +93,15 @@ SyncRunnerFactory LoadedSync::engines()
         if (!load(why))
             return nullptr;
         return std::unique_ptr<SyncRunner>(m_makeEngine(config));
+    };
+}
+
+std::function<double(QByteArrayView, double, double)> LoadedSync::recurrence()
+{
+    return [this](QByteArrayView rule, double current, double after) {
+        if (!load(nullptr))
+            return 0.0;
+        return m_nextOccurrence(rule.data(), rule.size(), current, after);
     };
 }
 

@@ -3,8 +3,10 @@
 #include "platform/SecretStore.h"
 #include "sync/SyncRunner.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -23,6 +25,13 @@ public:
     // Makes engines from the module, loading it first; callable from any thread.
     SyncRunnerFactory engines();
 
+    // The next occurrence of a reminder under a rule the program does not repeat by itself,
+    // computed by the module (libical's recurrence iterator), loaded first; callable from any
+    // thread. Day numbers on the local wall clock: the first occurrence strictly after `after`
+    // of a reminder now at `current`, 0 when there is none, the rule cannot be read or the
+    // module is not there (the reminder then rings once).
+    std::function<double(QByteArrayView rule, double current, double after)> recurrence();
+
     // The module's secret store.
     void read(const QString &key,
               std::function<void(Status status, const QString &secret)> done) override;
@@ -39,6 +48,8 @@ public:
 private:
     using MakeEngine = SyncRunner *(*)(const SyncConfig &);
     using MakeSecretStore = SecretStore *(*)();
+    using NextOccurrence = double (*)(const char *rule, qsizetype size, double current,
+                                      double after);
     // Loads the module once; false, with the reason, when it is not there.
     bool load(QString *why);
     SecretStore *secrets();
@@ -47,5 +58,6 @@ private:
     mutable std::mutex m_mutex;
     MakeEngine m_makeEngine = nullptr;
     MakeSecretStore m_makeSecretStore = nullptr;
+    NextOccurrence m_nextOccurrence = nullptr;
     std::unique_ptr<SecretStore> m_secrets; // made on the UI thread, on first use
 };

@@ -1008,11 +1008,20 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
         // whole as a second task.
         const unsigned localMask = DifferingFields(e.base, localFields);
         const unsigned remoteMask = DifferingFields(e.base, remoteFields);
-        const unsigned clash = localMask & remoteMask & DifferingFields(localFields, remoteFields);
+        unsigned clash = localMask & remoteMask & DifferingFields(localFields, remoteFields);
         const bool localNewer = e.localModified > remote->task.modified * 1000;
         SyncFields merged = e.base;
         CopyFields(remoteFields, remoteMask, &merged);
         CopyFields(localFields, localMask, &merged);
+        // A series moved on to different occurrences on the two sides (an occurrence done on
+        // each): the later one is where both have got to. A copy of a series would ring twice
+        // for ever after.
+        if ((clash & AlarmField) && !merged.repeat.isEmpty() && localFields.alarm &&
+            remoteFields.alarm) {
+            merged.alarm = true;
+            merged.alarmTime = std::max(localFields.alarmTime, remoteFields.alarmTime);
+            clash &= ~unsigned(AlarmField);
+        }
         if (clash && !localNewer)
             CopyFields(remoteFields, clash, &merged);
         if (clash) {

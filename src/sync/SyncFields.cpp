@@ -74,6 +74,7 @@ SyncFields FieldsOf(const TaskRecord &record)
     if (f.alarm && f.alarmTime == 0)
         f.alarm = false; // an armed reminder without a time cannot ring anywhere
     f.doneTime = DayNumberToUtc(record.DoneTime);
+    f.repeat = record.Repeat;
     return f;
 }
 
@@ -88,6 +89,8 @@ unsigned DifferingFields(const SyncFields &a, const SyncFields &b)
         mask |= AlarmField;
     if (a.doneTime != b.doneTime)
         mask |= DoneField;
+    if (a.repeat != b.repeat)
+        mask |= RepeatField;
     return mask;
 }
 
@@ -103,6 +106,8 @@ void CopyFields(const SyncFields &from, unsigned mask, SyncFields *to)
     }
     if (mask & DoneField)
         to->doneTime = from.doneTime;
+    if (mask & RepeatField)
+        to->repeat = from.repeat;
 }
 
 void ApplyFields(const SyncFields &fields, unsigned mask, TaskRecord *record)
@@ -118,4 +123,6 @@ void ApplyFields(const SyncFields &fields, unsigned mask, TaskRecord *record)
     }
     if (mask & DoneField)
         record->DoneTime = UtcToDayNumber(fields.doneTime);
+    if (mask & RepeatField)
+        record->Repeat = fields.repeat;
 }

@@ -15,6 +15,7 @@ struct SyncFields {
     bool alarm = false;
     qint64 alarmTime = 0; // 0 whenever alarm is off: only an armed reminder travels
     qint64 doneTime = 0;  // 0 while pending
+    QByteArray repeat;    // the rule of a repeating reminder (an RRULE value), empty for none
 
     bool done() const { return doneTime != 0; }
     friend bool operator==(const SyncFields &, const SyncFields &) = default;
@@ -44,7 +45,8 @@ enum SyncField : unsigned {
     ContentField = 2,
     AlarmField = 4, // armed flag and time together
     DoneField = 8,
-    AllFields = 15,
+    RepeatField = 16,
+    AllFields = 31,
 };
 
 // The groups in which a and b differ.

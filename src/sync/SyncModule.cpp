@@ -1,6 +1,7 @@
 // The module karvel_sync: the program loads it with its first sync or password (LoadedSync).
 #include "platform/Clock.h"
 #include "platform/KeychainSecretStore.h"
+#include "sync/RuleOccurrence.h"
 #include "sync/SyncEngine.h"
 
 #ifndef KARVEL_VERSION
@@ -27,4 +28,12 @@ extern "C" Q_DECL_EXPORT SyncRunner *karvel_sync_engine(const SyncConfig &config
 extern "C" Q_DECL_EXPORT SecretStore *karvel_secret_store()
 {
     return new KeychainSecretStore;
+}
+
+// The next occurrence of a reminder under a rule Karvel does not repeat by itself (see
+// NextOccurrence): the rule's `size` bytes at `rule`, day numbers in and out.
+extern "C" Q_DECL_EXPORT double karvel_sync_next_occurrence(const char *rule, qsizetype size,
+                                                            double current, double after)
+{
+    return NextOccurrence(QByteArrayView(rule, size), current, after);
 }

@@ -8,9 +8,9 @@
 namespace {
 constexpr char Magic[] = "KARVEL-SYNC-STATE";
 constexpr char ChangesMagic[] = "KARVEL-SYNC-CHANGES";
-// 2: the unreadable and the written resources after the ignored ones. Version 1 is still
-// read.
-constexpr quint32 Version = 2;
+// 2: the unreadable and the written resources after the ignored ones. 3: each entry's rule
+// after its done time. Versions 1 and 2 are still read.
+constexpr quint32 Version = 3;
 // Far more than any real state; a larger count is a damaged file, not a reason to allocate.
 constexpr quint32 MaxEntries = 10'000'000;
 constexpr qsizetype MinRewrite = 256;
@@ -30,14 +30,17 @@ void writeEntry(QDataStream &out, const SyncEntry &e)
 {
     out << e.sid << e.localCreateTime << e.uid << e.href << e.etag;
     out << e.base.title << e.base.content << e.base.alarm << e.base.alarmTime << e.base.doneTime;
+    out << e.base.repeat;
     out << e.created << e.ical << e.localModified;
 }
 
-void readEntry(QDataStream &in, SyncEntry *e)
+void readEntry(QDataStream &in, quint32 version, SyncEntry *e)
 {
     in >> e->sid >> e->localCreateTime >> e->uid >> e->href >> e->etag;
     in >> e->base.title >> e->base.content >> e->base.alarm >> e->base.alarmTime >>
         e->base.doneTime;
+    if (version >= 3)
+        in >> e->base.repeat;
     in >> e->created >> e->ical >> e->localModified;
 }
 
@@ -97,7 +100,7 @@ bool readHeader(QDataStream &in, quint32 version, SyncState *s)
 
 bool knownVersion(quint32 version)
 {
-    return version == 1 || version == Version;
+    return version >= 1 && version <= Version;
 }
 
 QByteArray readFile(const QString &path, bool *exists)
@@ -143,7 +146,7 @@ bool SyncState::deserialize(const QByteArray &bytes)
         return false;
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         SyncEntry e;
-        readEntry(in, &e);
+        readEntry(in, version, &e);
         s.entries.append(std::move(e));
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())
@@ -201,7 +204,7 @@ bool SyncState::applyChanges(const QByteArray &bytes)
         index.insert(entries.at(i).uid, i);
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         SyncEntry e;
-        readEntry(in, &e);
+        readEntry(in, version, &e);
         m_touched.insert(e.uid);
         const auto it = index.constFind(e.uid);
         if (it != index.constEnd()) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -51,6 +52,23 @@ bool isRealTime(icaltimetype t)
            (t.is_date || QTime::isValid(t.hour, t.minute, t.second));
 }
 
+// The calendar's own zone of that name; none when the calendar describes the name twice (which
+// of the two libical finds depends on how it sorted them), or not at all.
+icaltimezone *calendarZone(icalcomponent *calendar, const char *tzid)
+{
+    if (!calendar)
+        return nullptr;
+    int found = 0;
+    for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
+         c && found < 2; c = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+        icalproperty *id = icalcomponent_get_first_property(c, ICAL_TZID_PROPERTY);
+        const char *name = id ? icalproperty_get_tzid(id) : nullptr;
+        if (name && qstrcmp(name, tzid) == 0)
+            ++found;
+    }
+    return found == 1 ? icalcomponent_get_timezone(calendar, tzid) : nullptr;
+}
+
 // UTC seconds of a date-time value: UTC as it is, a TZID through the calendar's VTIMEZONE
 // (else libical's or Qt's zone database), a floating time as local time; a date is midnight.
 qint64 toUtc(icaltimetype t, const icalproperty *prop, icalcomponent *calendar)
@@ -66,7 +84,7 @@ qint64 toUtc(icaltimetype t, const icalproperty *prop, icalcomponent *calendar)
             tzid = icalparameter_get_tzid(p);
     }
     if (tzid) {
-        icaltimezone *zone = calendar ? icalcomponent_get_timezone(calendar, tzid) : nullptr;
+        icaltimezone *zone = calendarZone(calendar, tzid);
         if (!zone)
             zone = icaltimezone_get_builtin_timezone(tzid);
         if (zone)
@@ -124,6 +142,206 @@ icalcomponent *masterTodo(icalcomponent *root)
             return c;
     }
     return first;
+}
+
+// --- The rule as the resource holds it ---
+//
+// libical reads a rule into its parts and writes them back in its own order, and drops a rule
+// it cannot read: Karvel takes the rule's text from the resource itself and writes that text
+// back while the rule is unchanged, so that another client's rule stays as it wrote it.
+
+// The content lines of a text, unfolded.
+QList<QByteArray> unfoldedLines(const QByteArray &text)
+{
+    QList<QByteArray> lines;
+    for (QByteArray line : text.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!lines.isEmpty() && (line.startsWith(' ') || line.startsWith('\t')))
+            lines.last() += line.mid(1);
+        else
+            lines.append(line);
+    }
+    return lines;
+}
+
+// Where a content line's value starts: after the first colon outside a quoted parameter.
+qsizetype valueStart(const QByteArray &line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i) == '"')
+            quoted = !quoted;
+        else if (line.at(i) == ':' && !quoted)
+            return i + 1;
+    }
+    return -1;
+}
+
+QByteArray lineName(const QByteArray &line)
+{
+    qsizetype end = 0;
+    while (end < line.size() && line.at(end) != ':' && line.at(end) != ';')
+        ++end;
+    return line.left(end).trimmed().toUpper();
+}
+
+QByteArray lineValue(const QByteArray &line)
+{
+    const qsizetype start = valueStart(line);
+    return start < 0 ? QByteArray() : line.mid(start);
+}
+
+// The RRULE lines of the task's VTODO (as masterTodo(): the calendar's own VTODO without
+// RECURRENCE-ID, else its first one, or the text's root VTODO), unfolded, as the text has
+// them.
+QList<QByteArray> ruleLines(const QByteArray &resource)
+{
+    QList<QByteArray> first;
+    bool haveFirst = false;
+    QList<QByteArray> current;
+    bool recurrenceId = false;
+    int depth = 0;
+    int todoDepth = -1;
+    for (const QByteArray &line : unfoldedLines(resource)) {
+        const QByteArray name = lineName(line);
+        if (name == "BEGIN") {
+            ++depth;
+            if (todoDepth < 0 && depth <= 2 && lineValue(line).trimmed().toUpper() == "VTODO") {
+                todoDepth = depth;
+                current.clear();
+                recurrenceId = false;
+            }
+        } else if (name == "END") {
+            if (depth == todoDepth) {
+                if (!recurrenceId)
+                    return current;
+                if (!haveFirst) {
+                    first = current;
+                    haveFirst = true;
+                }
+                todoDepth = -1;
+            }
+            --depth;
+        } else if (depth == todoDepth) {
+            if (name == "RRULE")
+                current.append(line);
+            else if (name == "RECURRENCE-ID")
+                recurrenceId = true;
+        }
+    }
+    return first;
+}
+
+// What libical made of each rule of a VTODO, in order: "P:" and the rule as libical writes it,
+// or "U:" and the text of a rule it could not read (and replaced by an error property).
+QList<QByteArray> ruleKeys(icalcomponent *todo)
+{
+    static constexpr char Unreadable[] = "RRULE property. Removing entire property: ";
+    QList<QByteArray> keys;
+    for (icalproperty *p = icalcomponent_get_first_property(todo, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(todo, ICAL_ANY_PROPERTY)) {
+        const icalproperty_kind kind = icalproperty_isa(p);
+        if (kind == ICAL_RRULE_PROPERTY) {
+            keys.append("P:" + text(icalproperty_get_value_as_string(p)));
+        } else if (kind == ICAL_XLICERROR_PROPERTY) {
+            const QByteArray error = text(icalproperty_get_xlicerror(p));
+            const qsizetype at = error.indexOf(Unreadable);
+            if (at >= 0)
+                keys.append("U:" + error.mid(at + qsizetype(sizeof Unreadable) - 1));
+        }
+    }
+    return keys;
+}
+
+QByteArray ruleKey(const QByteArray &value)
+{
+    const icalrecurrencetype recurrence = icalrecurrencetype_from_string(value.constData());
+    icalerror_clear_errno();
+    if (recurrence.freq == ICAL_NO_RECURRENCE)
+        return "U:" + value;
+    char *written = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype *>(&recurrence));
+    const QByteArray key = "P:" + text(written);
+    icalmemory_free_buffer(written);
+    return key;
+}
+
+// The rule lines of the task `todo` of `resource` (parsed, errors not yet stripped): the lines
+// as the text has them where they are the ones libical read into the task, else the rules as
+// libical writes them (a text too damaged to tell).
+QList<QByteArray> taskRules(icalcomponent *todo, const QByteArray &resource)
+{
+    const QList<QByteArray> keys = ruleKeys(todo);
+    if (keys.isEmpty())
+        return {};
+    const QList<QByteArray> lines = ruleLines(resource);
+    bool same = lines.size() == keys.size();
+    for (qsizetype i = 0; same && i < lines.size(); ++i)
+        same = ruleKey(lineValue(lines.at(i))) == keys.at(i);
+    if (same)
+        return lines;
+    QList<QByteArray> written;
+    for (const QByteArray &key : keys) {
+        if (key.startsWith("P:"))
+            written.append("RRULE:" + key.mid(2));
+    }
+    return written;
+}
+
+// A content line folded at 75 octets, never inside a UTF-8 character.
+QByteArray folded(const QByteArray &line)
+{
+    QByteArray out;
+    qsizetype start = 0;
+    int limit = 75;
+    while (line.size() - start > limit) {
+        qsizetype cut = start + limit;
+        while (cut > start + 1 && (uchar(line.at(cut)) & 0xc0) == 0x80)
+            --cut;
+        out += line.mid(start, cut - start) + "\r\n ";
+        start = cut;
+        limit = 74; // the continuation's leading space counts
+    }
+    return out + line.mid(start);
+}
+
+// The name of the stand-in for a rule line while libical writes the text.
+constexpr char RuleStandIn[] = "X-KARVEL-RULE-LINE";
+
+void removeStandIns(icalcomponent *c)
+{
+    std::vector<icalproperty *> found;
+    for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_X_PROPERTY)) {
+        if (qstricmp(icalproperty_get_x_name(p), RuleStandIn) == 0)
+            found.push_back(p);
+    }
+    for (icalproperty *p : found) {
+        icalcomponent_remove_property(c, p);
+        icalproperty_free(p);
+    }
+}
+
+// --- The occurrence of a repeating task ---
+
+// The display alarm of a repeating task: the first one, at a fixed time or relative to the
+// task's start or due time.
+icalcomponent *occurrenceAlarm(icalcomponent *todo)
+{
+    for (icalcomponent *a = icalcomponent_get_first_component(todo, ICAL_VALARM_COMPONENT); a;
+         a = icalcomponent_get_next_component(todo, ICAL_VALARM_COMPONENT)) {
+        icalproperty *action = icalcomponent_get_first_property(a, ICAL_ACTION_PROPERTY);
+        icalproperty *trigger = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
+        if (action && trigger && icalproperty_get_action(action) == ICAL_ACTION_DISPLAY)
+            return a;
+    }
+    return nullptr;
+}
+
+bool relatedToEnd(icalproperty *trigger)
+{
+    icalparameter *related = icalproperty_get_first_parameter(trigger, ICAL_RELATED_PARAMETER);
+    return related && icalparameter_get_related(related) == ICAL_RELATED_END;
 }
 
 Component parse(const QByteArray &resource)
@@ -184,10 +402,11 @@ bool needsTidying(icalcomponent *c, Kinds once)
     return false;
 }
 
-// `c` without parse errors and with the first property only of each of `once`, put in its
-// place in `parent` (or in `root`). libical removes one property in time linear in all of a
-// component's: dropping thousands one by one is quadratic, so the rest is copied instead.
-icalcomponent *tidy(icalcomponent *parent, icalcomponent *c, Component *root, Kinds once)
+// `c` without parse errors and with the first property only of each of `once`: `c` itself
+// when it needs no tidying (or is another program's own component, stripped in place), else a
+// copy. libical removes one property in time linear in all of a component's: dropping
+// thousands one by one is quadratic, so the rest is copied instead.
+icalcomponent *tidied(icalcomponent *c, Kinds once)
 {
     const icalcomponent_kind kind = icalcomponent_isa(c);
     if (!needsTidying(c, once))
@@ -213,27 +432,63 @@ icalcomponent *tidy(icalcomponent *parent, icalcomponent *c, Component *root, Ki
     for (icalcomponent *sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); sub;
          sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
         icalcomponent_add_component(copy, icalcomponent_new_clone(sub));
-    if (parent) {
-        icalcomponent_remove_component(parent, c);
-        icalcomponent_free(c);
-        icalcomponent_add_component(parent, copy);
-    } else {
-        root->reset(copy);
-    }
     return copy;
 }
 
-// Drops the parse errors from every component, without recursion.
+// Puts each copy in the place of its original among the children of `parent`, so that the
+// first VTODO, the first alarm and the first zone of a name stay the first. In one pass:
+// libical adds a component at the end and takes one off the front at once.
+void replaceChildren(icalcomponent *parent,
+                     const std::unordered_map<icalcomponent *, icalcomponent *> &copies)
+{
+    std::vector<icalcomponent *> children;
+    for (icalcomponent *sub = icalcomponent_get_first_component(parent, ICAL_ANY_COMPONENT); sub;
+         sub = icalcomponent_get_next_component(parent, ICAL_ANY_COMPONENT))
+        children.push_back(sub);
+    for (icalcomponent *c : children)
+        icalcomponent_remove_component(parent, c);
+    for (icalcomponent *c : children) {
+        const auto it = copies.find(c);
+        if (it == copies.end()) {
+            icalcomponent_add_component(parent, c);
+        } else {
+            icalcomponent_free(c);
+            icalcomponent_add_component(parent, it->second);
+        }
+    }
+}
+
+// `c` tidied (see tidied()) in its place in `parent` (or as `root`).
+icalcomponent *tidy(icalcomponent *parent, icalcomponent *c, Component *root, Kinds once)
+{
+    icalcomponent *copy = tidied(c, once);
+    if (copy == c)
+        return c;
+    if (parent)
+        replaceChildren(parent, {{c, copy}});
+    else
+        root->reset(copy);
+    return copy;
+}
+
+// Drops the parse errors from every component, without recursion, each child of a component
+// in its place.
 void stripErrors(Component *root)
 {
-    std::vector<std::pair<icalcomponent *, icalcomponent *>> open{{nullptr, root->get()}};
+    std::vector<icalcomponent *> open{tidy(nullptr, root->get(), root, {})};
     while (!open.empty()) {
-        const auto [parent, c] = open.back();
+        icalcomponent *parent = open.back();
         open.pop_back();
-        icalcomponent *kept = tidy(parent, c, root, {});
-        for (icalcomponent *sub = icalcomponent_get_first_component(kept, ICAL_ANY_COMPONENT); sub;
-             sub = icalcomponent_get_next_component(kept, ICAL_ANY_COMPONENT))
-            open.emplace_back(kept, sub);
+        std::unordered_map<icalcomponent *, icalcomponent *> copies;
+        for (icalcomponent *sub = icalcomponent_get_first_component(parent, ICAL_ANY_COMPONENT);
+             sub; sub = icalcomponent_get_next_component(parent, ICAL_ANY_COMPONENT)) {
+            icalcomponent *kept = tidied(sub, {});
+            if (kept != sub)
+                copies.emplace(sub, kept);
+            open.push_back(kept);
+        }
+        if (!copies.empty())
+            replaceChildren(parent, copies);
     }
 }
 
@@ -281,8 +536,27 @@ QByteArray contentOf(const QByteArray &descriptionText)
     return NormalContent(normal.split('\n'));
 }
 
-// The task's values in a VTODO whose UID was read.
-void readValues(icalcomponent *todo, icalcomponent *calendar, IcalTask *task)
+// The reminder of a repeating task: its current occurrence (DTSTART, else DUE) moved by the
+// offset of its display alarm (which may be relative to the start or to the due time), or the
+// occurrence itself when it has no display alarm.
+qint64 occurrenceReminder(icalcomponent *todo, icalcomponent *calendar)
+{
+    const qint64 start = propertyTime(todo, ICAL_DTSTART_PROPERTY, calendar);
+    const qint64 due = propertyTime(todo, ICAL_DUE_PROPERTY, calendar);
+    icalcomponent *alarm = occurrenceAlarm(todo);
+    if (!alarm)
+        return start ? start : due;
+    icalproperty *trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+    const icaltriggertype t = icalproperty_get_trigger(trigger);
+    if (!icaltime_is_null_time(t.time))
+        return toUtc(t.time, trigger, calendar);
+    const qint64 base = relatedToEnd(trigger) ? (due ? due : start) : (start ? start : due);
+    return base ? base + icaldurationtype_as_int(t.duration) : 0;
+}
+
+// The task's values in a VTODO whose UID was read, with its rule lines (taskRules()).
+void readValues(icalcomponent *todo, icalcomponent *calendar, const QList<QByteArray> &rules,
+                IcalTask *task)
 {
     SyncFields &f = task->fields;
     if (icalproperty *p = icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY))
@@ -309,10 +583,172 @@ void readValues(icalcomponent *todo, icalcomponent *calendar, IcalTask *task)
             f.doneTime = Clock::now().toSecsSinceEpoch();
     }
 
-    if (icalcomponent *alarm = karvelAlarm(todo)) {
+    if (!rules.isEmpty())
+        f.repeat = lineValue(rules.first());
+    if (!f.repeat.isEmpty()) {
+        f.alarmTime = occurrenceReminder(todo, calendar);
+        f.alarm = f.alarmTime != 0;
+    } else if (icalcomponent *alarm = karvelAlarm(todo)) {
         icalproperty *trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
         f.alarmTime = toUtc(icalproperty_get_trigger(trigger).time, trigger, calendar);
         f.alarm = f.alarmTime != 0;
+    }
+}
+
+// A wall-clock time as libical has it, without a zone.
+icaltimetype wallTime(const QDateTime &dateTime)
+{
+    icaltimetype t = icaltime_null_time();
+    const QDate d = dateTime.date();
+    const QTime time = dateTime.time();
+    t.year = d.year();
+    t.month = d.month();
+    t.day = d.day();
+    t.hour = time.hour();
+    t.minute = time.minute();
+    t.second = time.second();
+    return t;
+}
+
+icaltimezone *zoneOf(const char *tzid, icalcomponent *calendar)
+{
+    icaltimezone *zone = calendarZone(calendar, tzid);
+    return zone ? zone : icaltimezone_get_builtin_timezone(tzid);
+}
+
+// Sets a date or date-time property to `seconds` in the form it has: in UTC, in its TZID's
+// zone, as a date while it falls on local midnight, else as local time.
+void moveTime(icalproperty *p, qint64 seconds, icalcomponent *calendar)
+{
+    const icaltimetype old = icalproperty_get_datetime_with_component(p, nullptr);
+    icalparameter *tzidParameter = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+    const char *tzid = tzidParameter ? icalparameter_get_tzid(tzidParameter) : nullptr;
+    icaltimetype t;
+    if (icaltime_is_utc(old)) {
+        t = fromUtc(seconds);
+    } else if (tzid && !old.is_date) {
+        if (icaltimezone *zone = zoneOf(tzid, calendar)) {
+            t = icaltime_from_timet_with_zone(time_t(seconds), 0, zone);
+            t.zone = nullptr;
+        } else {
+            const QTimeZone named{QByteArray(tzid)};
+            t = wallTime(named.isValid() ? QDateTime::fromSecsSinceEpoch(seconds, named)
+                                         : QDateTime::fromSecsSinceEpoch(seconds));
+        }
+    } else {
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds);
+        t = wallTime(local);
+        t.is_date = old.is_date && local.time() == QTime(0, 0);
+        icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
+    }
+    if (t.is_date) {
+        icalproperty_set_value(p, icalvalue_new_date(t));
+    } else {
+        icalproperty_remove_parameter_by_kind(p, ICAL_VALUE_PARAMETER);
+        icalproperty_set_value(p, icalvalue_new_datetime(t));
+    }
+}
+
+// A new DTSTART at `seconds`: in the local zone by its name, with the zone's description in
+// the calendar, so that other clients repeat it at the same wall-clock time across changes of
+// daylight-saving time; as local time where libical does not know the zone; in UTC where that
+// is the local zone.
+void addStart(icalcomponent *calendar, icalcomponent *todo, qint64 seconds)
+{
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    if (id == "UTC" || id == "Etc/UTC") {
+        icalcomponent_add_property(todo, icalproperty_new_dtstart(fromUtc(seconds)));
+        return;
+    }
+    icaltimezone *zone = id.isEmpty() ? nullptr : icaltimezone_get_builtin_timezone(id.constData());
+    icalcomponent *description = zone ? icaltimezone_get_component(zone) : nullptr;
+    if (!description) {
+        icalcomponent_add_property(
+            todo, icalproperty_new_dtstart(wallTime(QDateTime::fromSecsSinceEpoch(seconds))));
+        return;
+    }
+    icaltimetype t = icaltime_from_timet_with_zone(time_t(seconds), 0, zone);
+    t.zone = nullptr;
+    icalproperty *start = icalproperty_new_dtstart(t);
+    icalproperty_add_parameter(start, icalparameter_new_tzid(id.constData()));
+    icalcomponent_add_property(todo, start);
+    if (icalcomponent_get_timezone(calendar, id.constData()))
+        return;
+    // libical's description goes back to the zone's beginnings: from this start on is enough.
+    icalcomponent *copy = icalcomponent_new_clone(description);
+    icaltimezone_truncate_vtimezone(copy, fromUtc(seconds), icaltime_null_time(), 0);
+    removeAll(copy, ICAL_TZID_PROPERTY);
+    icalcomponent_add_property(copy, icalproperty_new_tzid(id.constData()));
+    icalcomponent_add_component(calendar, copy);
+}
+
+void setRelativeTrigger(icalcomponent *alarm, qint64 offset, bool toDue)
+{
+    icaltriggertype trigger{};
+    trigger.time = icaltime_null_time();
+    trigger.duration =
+        icaldurationtype_from_int(int(std::clamp<qint64>(offset, -1LL << 30, 1LL << 30)));
+    icalproperty *p = single(alarm, ICAL_TRIGGER_PROPERTY);
+    if (!p) {
+        p = icalproperty_new_trigger(trigger);
+        icalcomponent_add_property(alarm, p);
+    }
+    icalproperty_set_trigger(p, trigger);
+    icalproperty_remove_parameter_by_kind(p, ICAL_VALUE_PARAMETER);
+    icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
+    icalproperty_set_parameter(
+        p, icalparameter_new_related(toDue ? ICAL_RELATED_END : ICAL_RELATED_START));
+}
+
+// A repeating task's reminder, as the clients that repeat tasks keep it: the occurrence moves
+// (DTSTART and DUE together, keeping their distance) and the display alarm stays at its
+// distance from it. Whatever else the task holds stays as it is, STATUS included: an
+// occurrence done is a task moved on, never the series completed.
+void writeOccurrence(icalcomponent *calendar, icalcomponent *todo, const SyncFields &fields,
+                     const SyncFields &old)
+{
+    icalproperty *startProperty = single(todo, ICAL_DTSTART_PROPERTY);
+    icalproperty *dueProperty = single(todo, ICAL_DUE_PROPERTY);
+    const qint64 start = propertyTime(todo, ICAL_DTSTART_PROPERTY, calendar);
+    const qint64 due = propertyTime(todo, ICAL_DUE_PROPERTY, calendar);
+    icalcomponent *alarm = occurrenceAlarm(todo);
+    if (!fields.alarm) {
+        if (alarm) {
+            icalcomponent_remove_component(todo, alarm);
+            icalcomponent_free(alarm);
+        }
+        return;
+    }
+    const bool wasRepeating = !old.repeat.isEmpty();
+    if (wasRepeating && old.alarm && old.alarmTime == fields.alarmTime)
+        return;
+    const qint64 anchor = start ? start : due;
+    // The reminder's distance from its occurrence, as the server's copy has it.
+    const qint64 offset = anchor && old.alarm ? old.alarmTime - anchor : 0;
+    const qint64 target = fields.alarmTime - offset;
+    if (!anchor) {
+        removeAll(todo, ICAL_DTSTART_PROPERTY); // one at no real time is none
+        addStart(calendar, todo, target);
+    } else {
+        const qint64 shift = target - anchor;
+        if (startProperty && start)
+            moveTime(startProperty, start + shift, calendar);
+        if (dueProperty && due)
+            moveTime(dueProperty, due + shift, calendar);
+    }
+    const bool toDue = anchor && !start;
+    const qint64 newAnchor =
+        propertyTime(todo, toDue ? ICAL_DUE_PROPERTY : ICAL_DTSTART_PROPERTY, calendar);
+    // Karvel's series rings where the other clients see it; another client's series without
+    // an alarm stays without one while its occurrence is the reminder.
+    const bool needsAlarm = !alarm && !wasRepeating;
+    if (needsAlarm || occurrenceReminder(todo, calendar) != fields.alarmTime) {
+        if (!alarm) {
+            alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+            icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+            icalcomponent_add_component(todo, alarm);
+        }
+        setRelativeTrigger(alarm, fields.alarmTime - newAnchor, toDue);
     }
 }
 
@@ -350,7 +786,7 @@ IcalTask ReadIcalTask(const QByteArray &resource)
         return malformed(QT_TRANSLATE_NOOP("Sync", "Its UID holds a control character."));
     }
     task.kind = IcalTask::Task;
-    readValues(todo, calendar, &task);
+    readValues(todo, calendar, taskRules(todo, resource), &task);
     return task;
 }
 
@@ -372,10 +808,12 @@ QByteArray WriteIcalTask(const QByteArray &base, const QByteArray &uid, const Sy
     // is left as the server wrote it, so a text Karvel keeps cut to 255 bytes, or in another
     // form, stays whole there.
     IcalTask old;
+    // The rule lines before libical's errors go: a rule it could not read is one of them.
+    const QList<QByteArray> baseRules = todo ? taskRules(todo, base) : QList<QByteArray>();
     if (todo) {
         stripErrors(&root);
         todo = tidy(root.get(), masterTodo(root.get()), &root, TodoKinds);
-        readValues(todo, root.get(), &old);
+        readValues(todo, root.get(), baseRules, &old);
     } else {
         root.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
         icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
@@ -431,44 +869,84 @@ QByteArray WriteIcalTask(const QByteArray &base, const QByteArray &uid, const Sy
         icalcomponent_add_property(todo, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
     }
 
-    icalcomponent *alarm = karvelAlarm(todo);
-    if (alarm)
-        alarm = tidy(todo, alarm, &root, AlarmKinds);
-    if (fields.alarm) {
-        const bool changed =
-            !alarm || fields.alarm != old.fields.alarm || fields.alarmTime != old.fields.alarmTime;
-        if (!alarm) {
-            alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
-            icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
-            icalcomponent_add_component(todo, alarm);
-        }
-        if (changed) {
-            icaltriggertype trigger{};
-            trigger.time = fromUtc(fields.alarmTime);
-            trigger.duration = icaldurationtype_null_duration();
-            icalproperty *p = single(alarm, ICAL_TRIGGER_PROPERTY);
-            if (!p) {
-                p = icalproperty_new_trigger(trigger);
-                icalcomponent_add_property(alarm, p);
-            }
-            icalproperty_set_trigger(p, trigger);
-            icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
-            icalproperty_set_parameter(p, icalparameter_new_value(ICAL_VALUE_DATETIME));
-        }
-        // The alarm's text follows the title while it is Karvel's own (none yet, or the title
-        // it was written with); another client's text is its own.
+    // The alarm's text follows the title while it is Karvel's own (none yet, or the title it
+    // was written with); another client's text is its own.
+    const auto followTitle = [&](icalcomponent *alarm) {
         icalproperty *said = icalcomponent_get_first_property(alarm, ICAL_DESCRIPTION_PROPERTY);
         const QByteArray saidText = said ? text(icalproperty_get_description(said)) : "";
         if (!said || (saidText != summaryText &&
                       (saidText == oldSummaryText || saidText == old.fields.title)))
             setText(alarm, ICAL_DESCRIPTION_PROPERTY, summaryText);
-    } else if (alarm) {
-        icalcomponent_remove_component(todo, alarm);
-        icalcomponent_free(alarm);
+    };
+
+    if (!fields.repeat.isEmpty()) {
+        writeOccurrence(root.get(), todo, fields, old.fields);
+        if (icalcomponent *alarm = occurrenceAlarm(todo); alarm && fields.alarm)
+            followTitle(tidy(todo, alarm, &root, AlarmKinds));
+    } else {
+        // A task that stops repeating keeps its alarm, at the fixed time it rings next.
+        const bool wasRepeating = !old.fields.repeat.isEmpty();
+        icalcomponent *alarm = wasRepeating ? occurrenceAlarm(todo) : karvelAlarm(todo);
+        if (alarm)
+            alarm = tidy(todo, alarm, &root, AlarmKinds);
+        if (fields.alarm) {
+            const bool changed = !alarm || wasRepeating || fields.alarm != old.fields.alarm ||
+                                 fields.alarmTime != old.fields.alarmTime;
+            if (!alarm) {
+                alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+                icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+                icalcomponent_add_component(todo, alarm);
+            }
+            if (changed) {
+                icaltriggertype trigger{};
+                trigger.time = fromUtc(fields.alarmTime);
+                trigger.duration = icaldurationtype_null_duration();
+                icalproperty *p = single(alarm, ICAL_TRIGGER_PROPERTY);
+                if (!p) {
+                    p = icalproperty_new_trigger(trigger);
+                    icalcomponent_add_property(alarm, p);
+                }
+                icalproperty_set_trigger(p, trigger);
+                icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
+                icalproperty_remove_parameter_by_kind(p, ICAL_RELATED_PARAMETER);
+                icalproperty_set_parameter(p, icalparameter_new_value(ICAL_VALUE_DATETIME));
+            }
+            followTitle(alarm);
+        } else if (alarm) {
+            icalcomponent_remove_component(todo, alarm);
+            icalcomponent_free(alarm);
+        }
+    }
+
+    // The rule: the resource's own lines while Karvel leaves it as it is, else Karvel's. The
+    // lines stand in as placeholders while libical writes the text.
+    QList<QByteArray> rules;
+    if (!fields.repeat.isEmpty() || !old.fields.repeat.isEmpty()) {
+        if (fields.repeat == old.fields.repeat) {
+            rules = baseRules;
+        } else {
+            if (!fields.repeat.isEmpty())
+                rules.append("RRULE:" + fields.repeat);
+            // The exceptions and added dates belonged to the rule Karvel replaced.
+            removeAll(todo, ICAL_EXDATE_PROPERTY);
+            removeAll(todo, ICAL_RDATE_PROPERTY);
+        }
+        removeAll(todo, ICAL_RRULE_PROPERTY);
+        removeStandIns(todo);
+        for (qsizetype i = 0; i < rules.size(); ++i) {
+            icalproperty *p = icalproperty_new_x(QByteArray::number(i).constData());
+            icalproperty_set_x_name(p, RuleStandIn);
+            icalcomponent_add_property(todo, p);
+        }
     }
 
     char *out = icalcomponent_as_ical_string_r(root.get());
     QByteArray result(out);
     icalmemory_free_buffer(out);
+    for (qsizetype i = 0; i < rules.size(); ++i) {
+        const QByteArray standIn =
+            "\r\n" + QByteArray(RuleStandIn) + ':' + QByteArray::number(i) + "\r\n";
+        result.replace(standIn, "\r\n" + folded(rules.at(i)) + "\r\n");
+    }
     return result;
 }

@@ -2,6 +2,9 @@
 """Another CalDAV client for the sync tests: python3-caldav acting on one task list.
 
 foreign_client.py SERVER USER PASSWORD LIST add SUMMARY DESCRIPTION ALARM_UTC  -> prints the UID
+foreign_client.py SERVER USER PASSWORD LIST add_repeating SUMMARY RRULE START -> prints the UID
+    (START a Europe/Berlin wall-clock time, 20300325T090000; due an hour later; the display
+    alarm 15 minutes before the start)
 foreign_client.py SERVER USER PASSWORD LIST edit UID SUMMARY DESCRIPTION
 foreign_client.py SERVER USER PASSWORD LIST complete UID
 foreign_client.py SERVER USER PASSWORD LIST delete UID
@@ -24,6 +27,15 @@ def escape(text):
             .replace("\n", "\\n"))
 
 
+BERLIN = (
+    "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
+    "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nTZNAME:CEST\r\n"
+    "DTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\n"
+    "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nTZNAME:CET\r\n"
+    "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n"
+    "END:VTIMEZONE\r\n")
+
+
 def run(tasks, command, args):
     if command == "add":
         summary, description, alarm = args
@@ -44,6 +56,25 @@ def run(tasks, command, args):
             "BEGIN:VALARM\r\nACTION:AUDIO\r\nTRIGGER;RELATED=END:-PT30M\r\nEND:VALARM\r\n"
             "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:reminder\r\n"
             f"TRIGGER;VALUE=DATE-TIME:{alarm}\r\nEND:VALARM\r\n"
+            "END:VTODO\r\nEND:VCALENDAR\r\n")
+        return uid
+    if command == "add_repeating":
+        summary, rule, start = args
+        uid = str(uuid.uuid4())
+        due = start[:9] + "%02d" % (int(start[9:11]) + 1) + start[11:]
+        tasks.save_todo(
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Foreign//Test//EN\r\n"
+            + BERLIN
+            + "BEGIN:VTODO\r\n"
+            f"UID:{uid}\r\n"
+            "DTSTAMP:20240105T080000Z\r\n"
+            f"SUMMARY:{escape(summary)}\r\n"
+            f"DTSTART;TZID=Europe/Berlin:{start}\r\n"
+            f"DUE;TZID=Europe/Berlin:{due}\r\n"
+            f"RRULE:{rule}\r\n"
+            "STATUS:NEEDS-ACTION\r\n"
+            "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:reminder\r\n"
+            "TRIGGER:-PT15M\r\nEND:VALARM\r\n"
             "END:VTODO\r\nEND:VCALENDAR\r\n")
         return uid
     if command == "edit":

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ctime>
+
 // Karvel and another CalDAV client (python3-caldav) on the same task list.
 class ForeignClientTest : public QObject {
     Q_OBJECT
@@ -22,6 +24,8 @@ private Q_SLOTS:
     void initTestCase();
     void foreignTask_roundTripsThroughKarvelKeepingForeignProperties();
     void karvelTask_readsCorrectlyThere();
+    void repeatingTask_doneHere_movesOnThereWithItsRuleIntact();
+    void repeatingTaskFromKarvel_repeatsThereAtTheSameWallClockTime();
 
 private:
     QByteArray foreign(const QStringList &args);
@@ -46,6 +50,9 @@ void ForeignClientTest::initTestCase()
     if (QProcess::execute(QStringLiteral("/usr/bin/python3"),
                           {QStringLiteral("-c"), QStringLiteral("import caldav")}) != 0)
         QSKIP("python3-caldav is not installed (deps.sh installs it)");
+    // Repeating tasks repeat on the wall clock: the tests' is Berlin's, with daylight saving.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
     m_server = TestServer::make(kind);
     QVERIFY(m_server->start());
     m_list = m_server->makeTaskList();
@@ -82,7 +89,7 @@ QList<QByteArray> ForeignClientTest::dump()
 QByteArray ForeignClientTest::unfoldedTask(const QByteArray &uid)
 {
     for (QByteArray text : dump()) {
-        text.replace("\r\n ", "").replace("\n ", "");
+        text.replace("\r\n ", "").replace("\n ", "").replace("\r\n", "\n");
         if (text.contains("UID:" + uid))
             return text;
     }
@@ -159,6 +166,97 @@ void ForeignClientTest::karvelTask_readsCorrectlyThere()
          {"SUMMARY:From Karvel", "DESCRIPTION:line 1\\nline\\, 2", "STATUS:NEEDS-ACTION",
           "ACTION:DISPLAY", "TRIGGER;VALUE=DATE-TIME:20310601T081500Z"})
         QVERIFY2(text.contains(expected), expected);
+}
+
+void ForeignClientTest::repeatingTask_doneHere_movesOnThereWithItsRuleIntact()
+{
+    // Made there: every week from Monday 25 March 2030, 09:00 Berlin time (winter time), due
+    // an hour later, the alarm 15 minutes before the start.
+    const QByteArray uid =
+        foreign({QStringLiteral("add_repeating"), QStringLiteral("Water the plants"),
+                 QStringLiteral("FREQ=WEEKLY"), QStringLiteral("20300325T090000")});
+    QVERIFY(!uid.isEmpty());
+    QCOMPARE(sync().outcome, SyncEngine::Result::Done);
+    TaskRecord *series = m_host.findTitle("Water the plants");
+    QVERIFY(series);
+    QCOMPARE(series->Repeat, QByteArray("FREQ=WEEKLY"));
+    QVERIFY(series->Alarm);
+    QCOMPARE(NumberToDateTime(series->AlarmTime).toUTC(),
+             QDateTime(QDate(2030, 3, 25), QTime(7, 45), Qt::UTC));
+    QCOMPARE(series->DoneTime, 0.0);
+
+    // "Have done it!" as the window hands it over: the series' reminder a week on (on the wall
+    // clock: summer time by then) and a done copy without reminder or rule.
+    const qint32 sid = series->SID;
+    m_host.edit(sid, [](TaskRecord &r) { r.AlarmTime += 7; });
+    const qint32 copy = m_host.add("Water the plants");
+    m_host.edit(copy, [](TaskRecord &r) { r.DoneTime = Now(); });
+    QCOMPARE(sync().outcome, SyncEngine::Result::Done);
+
+    const QByteArray there = unfoldedTask(uid);
+    for (const char *expected :
+         {"RRULE:FREQ=WEEKLY\n", "DTSTART;TZID=Europe/Berlin:20300401T090000",
+          "DUE;TZID=Europe/Berlin:20300401T100000", "STATUS:NEEDS-ACTION", "TRIGGER:-PT15M",
+          "DESCRIPTION:reminder"})
+        QVERIFY2(there.contains(expected), expected);
+    QVERIFY(!there.contains("COMPLETED"));
+    int done = 0;
+    for (const QByteArray &task : dump()) {
+        if (!task.contains("SUMMARY:Water the plants") || task.contains("UID:" + uid))
+            continue;
+        QVERIFY(task.contains("STATUS:COMPLETED"));
+        QVERIFY(!task.contains("RRULE"));
+        ++done;
+    }
+    QCOMPARE(done, 1);
+
+    // What Karvel wrote reads back as it is: the next sync changes nothing.
+    const SyncEngine::Result again = sync();
+    QCOMPARE(again.outcome, SyncEngine::Result::Done);
+    QCOMPARE(again.downloaded + again.uploaded, 0);
+    QCOMPARE(m_host.find(sid)->Alarm, true);
+
+    // Completed there as a whole: the series has ended here too.
+    foreign({QStringLiteral("complete"), QString::fromLatin1(uid)});
+    QCOMPARE(sync().outcome, SyncEngine::Result::Done);
+    QVERIFY(m_host.find(sid)->DoneTime > 0.5);
+    QCOMPARE(m_host.find(sid)->Repeat, QByteArray("FREQ=WEEKLY"));
+}
+
+void ForeignClientTest::repeatingTaskFromKarvel_repeatsThereAtTheSameWallClockTime()
+{
+    // Every day at 08:00 Berlin time from a day in winter time.
+    const qint32 sid =
+        m_host.add("Take the pills", {},
+                   DateTimeToNumber(QDateTime(QDate(2031, 3, 29), QTime(8, 0), Qt::LocalTime)));
+    m_host.edit(sid, [](TaskRecord &r) { r.Repeat = "FREQ=DAILY"; });
+    QCOMPARE(sync().outcome, SyncEngine::Result::Done);
+    QByteArray there;
+    for (QByteArray task : dump()) {
+        if (task.contains("SUMMARY:Take the pills"))
+            there = task.replace("\r\n ", "").replace("\n ", "").replace("\r\n", "\n");
+    }
+    // The other client's own reading of it: the third day falls in summer time (UTC+2), still
+    // at 08:00 there.
+    for (const char *expected :
+         {"RRULE:FREQ=DAILY\n", "DTSTART;TZID=Europe/Berlin:20310329T080000", "BEGIN:VTIMEZONE",
+          "TRIGGER;RELATED=START:PT0S", "STATUS:NEEDS-ACTION"})
+        QVERIFY2(there.contains(expected), expected);
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, datetime, zoneinfo, icalendar, dateutil.rrule as r\n"
+                            "t = icalendar.Calendar.from_ical(sys.stdin.read()).walk('VTODO')[0]\n"
+                            "start = t['DTSTART']\n"
+                            "zone = zoneinfo.ZoneInfo(str(start.params['TZID']))\n"
+                            "rule = t['RRULE'].to_ical().decode()\n"
+                            "d = r.rrulestr(rule, dtstart=start.dt.replace(tzinfo=None))[2]\n"
+                            "print(d.replace(tzinfo=zone).astimezone(datetime.timezone.utc)"
+                            ".strftime('%Y%m%dT%H%M%SZ'))\n")});
+    p.write(there);
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(60'000));
+    QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("20310331T060000Z"));
 }
 
 QTEST_GUILESS_MAIN(ForeignClientTest)

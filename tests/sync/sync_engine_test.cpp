@@ -237,6 +237,7 @@ private Q_SLOTS:
     void taskListMoved_tasksFoundAgainByUid();
     void fewerTasksListed_deletesNothingUntilTheUserConfirms_data();
     void fewerTasksListed_deletesNothingUntilTheUserConfirms();
+    void repeatingTask_movedOnBothSides_takesTheLaterOccurrenceWithoutACopy();
 
 private:
     std::unique_ptr<Store> store(const QUrl &server, bool syncCollection = true);
@@ -1045,6 +1046,44 @@ void SyncEngineTest::taskListMoved_tasksFoundAgainByUid()
     SYNC_OK(*a);
     QCOMPARE(a->host.tasks.size(), 2);
     QCOMPARE(m_server->resources(after, user).size(), 2);
+}
+
+void SyncEngineTest::repeatingTask_movedOnBothSides_takesTheLaterOccurrenceWithoutACopy()
+{
+    const QUrl list = m_server->makeTaskList();
+    auto a = store(list);
+    auto b = store(list);
+    const double monday = DateTimeToNumber(QDateTime(QDate(2030, 3, 25), QTime(9, 0)));
+    const qint32 sid = a->host.add("Water the plants", {}, monday);
+    a->host.edit(sid, [](TaskRecord &r) { r.Repeat = "FREQ=DAILY"; });
+    SYNC_OK(*a);
+    SYNC_OK(*b);
+    QCOMPARE(b->host.tasks.size(), 1);
+    QCOMPARE(b->host.tasks.first().Repeat, QByteArray("FREQ=DAILY"));
+    const qint32 bSid = b->host.tasks.first().SID;
+
+    // Occurrences done on both sides while apart: A's series moves a day on, B's two.
+    a->host.edit(sid, [&](TaskRecord &r) { r.AlarmTime = monday + 1; });
+    b->host.edit(bSid, [&](TaskRecord &r) { r.AlarmTime = monday + 2; });
+    SYNC_OK(*b);
+    SYNC_OK(*a);
+    SYNC_OK(*b);
+    QCOMPARE(view(a->host), view(b->host));
+    QCOMPARE(a->host.tasks.size(), 1);
+    QCOMPARE(DayNumberToUtc(a->host.tasks.first().AlarmTime), DayNumberToUtc(monday + 2));
+
+    // The rule changed on one side, an occurrence done on the other: both stay.
+    a->host.edit(sid, [](TaskRecord &r) { r.Repeat = "FREQ=WEEKLY"; });
+    b->host.edit(bSid, [&](TaskRecord &r) { r.AlarmTime = monday + 3; });
+    SYNC_OK(*a);
+    SYNC_OK(*b);
+    SYNC_OK(*a);
+    for (const Store *s : {a.get(), b.get()}) {
+        QCOMPARE(s->host.tasks.size(), 1);
+        QCOMPARE(s->host.tasks.first().Repeat, QByteArray("FREQ=WEEKLY"));
+        QCOMPARE(DayNumberToUtc(s->host.tasks.first().AlarmTime), DayNumberToUtc(monday + 3));
+    }
+    QCOMPARE(m_server->resources(list).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(SyncEngineTest)

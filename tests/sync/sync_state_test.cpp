@@ -1,5 +1,6 @@
 #include "sync/SyncState.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
@@ -17,6 +18,7 @@ private Q_SLOTS:
     void damagedFiles_areUnreadable_data();
     void damagedFiles_areUnreadable();
     void missingDataFolder_isMadeOnTheFirstSave();
+    void stateOfTheVersionBefore_loadsWithoutRules();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -37,6 +39,8 @@ SyncEntry entry(int i)
     e.base.content = "a,b";
     e.base.alarm = i % 2;
     e.base.alarmTime = e.base.alarm ? 1704067200 + i : 0;
+    if (i % 3 == 0)
+        e.base.repeat = "FREQ=WEEKLY";
     e.created = 1704067200;
     e.ical = "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n";
     e.localModified = 1704067200000 + i;
@@ -195,6 +199,38 @@ void SyncStateTest::missingDataFolder_isMadeOnTheFirstSave()
     QCOMPARE(QFileInfo(m_dir->filePath(QStringLiteral("data/karvel"))).permissions() &
                  (QFileDevice::ReadGroup | QFileDevice::ReadOther),
              QFileDevice::Permissions());
+}
+
+void SyncStateTest::stateOfTheVersionBefore_loadsWithoutRules()
+{
+    // A state written before rules travelled: version 2, no rule after an entry's done time.
+    const SyncEntry e = entry(1);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out.writeRawData("KARVEL-SYNC-STATE", sizeof "KARVEL-SYNC-STATE");
+    out << quint32(2) << quint64(1);
+    out << QStringLiteral("http://127.0.0.1:5232/") << QStringLiteral("alice")
+        << QStringLiteral("http://127.0.0.1:5232/alice/tasks/") << QByteArray("token-1");
+    out << quint32(0) << quint32(0) << quint32(0); // ignored, unreadable, written
+    out << quint32(1);
+    out << e.sid << e.localCreateTime << e.uid << e.href << e.etag << e.base.title << e.base.content
+        << e.base.alarm << e.base.alarmTime << e.base.doneTime << e.created << e.ical
+        << e.localModified;
+    writeBytes(m_path, bytes);
+
+    SyncState read;
+    QCOMPARE(read.load(m_path), SyncState::Load::Loaded);
+    QCOMPARE(read.entries, QList<SyncEntry>{e});
+    QCOMPARE(read.syncToken, QByteArray("token-1"));
+
+    // Saved again, it is of the current version and keeps a rule.
+    read.entries[0].base.repeat = "FREQ=DAILY";
+    read.touchAll();
+    QVERIFY(read.save(m_path).isEmpty());
+    SyncState again;
+    QCOMPARE(again.load(m_path), SyncState::Load::Loaded);
+    QCOMPARE(again.entries.first().base.repeat, QByteArray("FREQ=DAILY"));
 }
 
 QTEST_GUILESS_MAIN(SyncStateTest)

@@ -29,6 +29,14 @@ private Q_SLOTS:
     void writeBack_ofThousandsOfRepeatedProperties_keepsTheFirst();
     void foreignForms_data();
     void foreignForms();
+    void repeatingForms_data();
+    void repeatingForms();
+    void rules_areKeptAsTheServerWroteThemUnlessChangedHere_data();
+    void rules_areKeptAsTheServerWroteThemUnlessChangedHere();
+    void occurrenceDone_movesStartAndDueTogether_data();
+    void occurrenceDone_movesStartAndDueTogether();
+    void ruleChangedHere_replacesTheRuleAndItsExceptions();
+    void writeBack_ofATaskThatNeedsTidying_keepsItTheTask();
 
 private:
     QByteArray m_oldTz;
@@ -48,6 +56,20 @@ SyncFields fields(const QByteArray &title, const QList<QByteArray> &lines = {}, 
     f.alarmTime = alarm;
     f.doneTime = done;
     return f;
+}
+
+SyncFields repeating(const QByteArray &title, qint64 alarm, const QByteArray &rule)
+{
+    SyncFields f = fields(title, {}, alarm);
+    f.repeat = rule;
+    return f;
+}
+
+// UTC seconds of a wall-clock time in Berlin (the tests' local zone).
+qint64 berlin(int year, int month, int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::LocalTime)
+        .toSecsSinceEpoch();
 }
 
 QByteArray vtodo(const QByteArray &body)
@@ -97,6 +119,11 @@ void TaskIcalTest::roundTrip_keepsEveryField_data()
     QTest::newRow("non-ASCII") << fields("Café – Größe 😀", {"naïve", "über"});
     QTest::newRow("255-byte title") << fields(QByteArray(253, 'x') + "é");
     QTest::newRow("ical specials") << fields("a;b,c\\d:e", {"x;y", "back\\slash"});
+    for (const char *rule : {"FREQ=DAILY", "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR", "FREQ=WEEKLY",
+                             "FREQ=MONTHLY", "FREQ=YEARLY", "FREQ=MONTHLY;BYMONTHDAY=-1",
+                             "FREQ=MONTHLY;BYMONTHDAY=28,29,30;BYSETPOS=-1",
+                             "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=28,29;BYSETPOS=-1"})
+        QTest::newRow(rule) << repeating("Water the plants", berlin(2024, 1, 31, 8), rule);
 }
 
 void TaskIcalTest::roundTrip_keepsEveryField()
@@ -122,6 +149,18 @@ void TaskIcalTest::roundTrip_keepsEveryField()
     QVERIFY(flat.contains(in.done() ? "STATUS:COMPLETED\r\n" : "STATUS:NEEDS-ACTION\r\n"));
     QCOMPARE(flat.contains("COMPLETED:2024"), in.done());
     QCOMPARE(flat.contains("ACTION:DISPLAY\r\n"), in.alarm);
+    if (!in.repeat.isEmpty()) {
+        // A series as other clients keep one: the rule, the start at the occurrence in the
+        // local zone (described in the calendar), the alarm relative to the start.
+        QVERIFY(flat.contains("\r\nRRULE:" + in.repeat + "\r\n"));
+        QVERIFY(flat.contains("DTSTART;TZID=Europe/Berlin:20240131T080000\r\n"));
+        QVERIFY(flat.contains("\r\nBEGIN:VTIMEZONE\r\n"));
+        QVERIFY(flat.contains("\r\nTZID:Europe/Berlin\r\n"));
+        QVERIFY(flat.contains("TRIGGER;RELATED=START:PT0S\r\n"));
+    } else {
+        QVERIFY(!flat.contains("RRULE"));
+        QVERIFY(!flat.contains("DTSTART"));
+    }
     // Written once more from its own text, a task stays the same text.
     QCOMPARE(WriteIcalTask(text, "uid-1", in, Jan2024, Jan2024 + 5), text);
 }
@@ -427,6 +466,228 @@ void TaskIcalTest::foreignForms()
     QCOMPARE(task.fields.doneTime, done);
     QCOMPARE(task.fields.alarmTime, alarm);
     QCOMPARE(task.created, created);
+}
+
+void TaskIcalTest::repeatingForms_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("rule");
+    QTest::addColumn<qint64>("alarm");
+    const qint64 start = berlin(2030, 3, 25, 9);
+    const qint64 due = berlin(2030, 3, 25, 10);
+    QTest::newRow("start and an alarm before it")
+        << vtodo("DTSTART;TZID=Europe/Berlin:20300325T090000\nRRULE:FREQ=WEEKLY\n"
+                 "BEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:-PT15M\nEND:VALARM\n")
+        << QByteArray("FREQ=WEEKLY") << start - 900;
+    QTest::newRow("start in summer time")
+        << vtodo("DTSTART;TZID=Europe/Berlin:20300401T090000\nRRULE:FREQ=DAILY\n")
+        << QByteArray("FREQ=DAILY") << berlin(2030, 4, 1, 9);
+    QTest::newRow("start in another zone")
+        << vtodo("DTSTART;TZID=America/New_York:20300325T090000\nRRULE:FREQ=DAILY\n")
+        << QByteArray("FREQ=DAILY") << qint64(1900674000);
+    QTest::newRow("due only, alarm before the due time")
+        << vtodo("DUE:20300325T090000Z\nRRULE:FREQ=WEEKLY\nBEGIN:VALARM\nACTION:DISPLAY\n"
+                 "TRIGGER;RELATED=END:-PT1H\nEND:VALARM\n")
+        << QByteArray("FREQ=WEEKLY") << qint64(1900659600 - 3600);
+    QTest::newRow("alarm related to the due time of a task with both")
+        << vtodo("DTSTART;TZID=Europe/Berlin:20300325T090000\n"
+                 "DUE;TZID=Europe/Berlin:20300325T100000\nRRULE:FREQ=WEEKLY\n"
+                 "BEGIN:VALARM\nACTION:DISPLAY\nTRIGGER;RELATED=END:PT0S\nEND:VALARM\n")
+        << QByteArray("FREQ=WEEKLY") << due;
+    QTest::newRow("no alarm: the start")
+        << vtodo("DTSTART:20300325T080000Z\nDUE:20300325T090000Z\nRRULE:FREQ=WEEKLY\n")
+        << QByteArray("FREQ=WEEKLY") << start;
+    QTest::newRow("no alarm, due only: the due time")
+        << vtodo("DUE;TZID=Europe/Berlin:20300325T100000\nRRULE:FREQ=WEEKLY\n")
+        << QByteArray("FREQ=WEEKLY") << due;
+    QTest::newRow("all-day: local midnight")
+        << vtodo("DUE;VALUE=DATE:20300325\nRRULE:FREQ=YEARLY\n") << QByteArray("FREQ=YEARLY")
+        << berlin(2030, 3, 25, 0);
+    QTest::newRow("alarm at a fixed time")
+        << vtodo("DTSTART:20300325T080000Z\nRRULE:FREQ=WEEKLY\nBEGIN:VALARM\nACTION:DISPLAY\n"
+                 "TRIGGER;VALUE=DATE-TIME:20300324T180000Z\nEND:VALARM\n")
+        << QByteArray("FREQ=WEEKLY") << qint64(1900605600);
+    QTest::newRow("an email alarm is none")
+        << vtodo("DTSTART:20300325T080000Z\nRRULE:FREQ=WEEKLY\nBEGIN:VALARM\nACTION:EMAIL\n"
+                 "TRIGGER:-P1D\nEND:VALARM\n")
+        << QByteArray("FREQ=WEEKLY") << start;
+    QTest::newRow("neither start nor due: no reminder")
+        << vtodo("RRULE:FREQ=WEEKLY\nBEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:-PT5M\nEND:VALARM\n")
+        << QByteArray("FREQ=WEEKLY") << qint64(0);
+    QTest::newRow("a rule libical cannot read")
+        << vtodo("DTSTART:20300325T080000Z\nRRULE:FREQ=FORTNIGHTLY;X=1\n")
+        << QByteArray("FREQ=FORTNIGHTLY;X=1") << start;
+    QTest::newRow("the rule of the series, not of a changed occurrence")
+        << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:s\r\nRECURRENCE-ID:20300401T080000Z"
+                      "\r\nRRULE:FREQ=HOURLY\r\nEND:VTODO\r\nBEGIN:VTODO\r\nUID:s\r\n"
+                      "DTSTART:20300325T080000Z\r\nRrule:FREQ=WEEKLY;BYDAY=MO\r\nEND:VTODO\r\n"
+                      "END:VCALENDAR\r\n")
+        << QByteArray("FREQ=WEEKLY;BYDAY=MO") << start;
+    const auto zone = [](const char *offset) {
+        return QByteArray("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\n"
+                          "DTSTART:19700101T000000\r\nTZOFFSETFROM:") +
+               offset + "\r\nTZOFFSETTO:" + offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+    };
+    QTest::newRow("a zone described twice: the zone of that name")
+        << vtodo("DTSTART;TZID=Europe/Berlin:20300325T090000\nRRULE:FREQ=WEEKLY\n")
+               .replace("BEGIN:VTODO", zone("+0300") + zone("+0500") + "BEGIN:VTODO")
+        << QByteArray("FREQ=WEEKLY") << start;
+    QTest::newRow("a time zone's rules are no task's")
+        << vtodo("DTSTART:20300325T080000Z\n")
+               .replace("BEGIN:VTODO",
+                        "BEGIN:VTIMEZONE\r\nTZID:X\r\nBEGIN:STANDARD\r\nDTSTART:19700101T"
+                        "000000\r\nRRULE:FREQ=YEARLY\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:"
+                        "+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\nBEGIN:VTODO")
+        << QByteArray() << qint64(0);
+}
+
+void TaskIcalTest::repeatingForms()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, rule);
+    QFETCH(qint64, alarm);
+    const IcalTask task = ReadIcalTask(text);
+    QCOMPARE(int(task.kind), int(IcalTask::Task));
+    QCOMPARE(task.fields.repeat, rule);
+    QCOMPARE(task.fields.alarmTime, alarm);
+    QCOMPARE(task.fields.alarm, alarm != 0);
+    QCOMPARE(task.fields.done(), false);
+    // Written back unchanged, it reads the same.
+    QCOMPARE(ReadIcalTask(WriteIcalTask(text, task.uid, task.fields, 0, 0)).fields, task.fields);
+}
+
+void TaskIcalTest::rules_areKeptAsTheServerWroteThemUnlessChangedHere_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("parts in another order")
+        << QByteArray("RRULE:FREQ=MONTHLY;BYSETPOS=1;BYDAY=MO;INTERVAL=2");
+    QTest::newRow("count") << QByteArray("RRULE:FREQ=WEEKLY;COUNT=5;WKST=SU");
+    QTest::newRow("until") << QByteArray("RRULE:FREQ=DAILY;UNTIL=20301231T230000Z");
+    QTest::newRow("lower case") << QByteArray("RRULE:freq=weekly");
+    QTest::newRow("unreadable") << QByteArray("RRULE:FREQ=FORTNIGHTLY;X=1");
+    QTest::newRow("with a parameter") << QByteArray("RRULE;X-ORIGIN=phone:FREQ=YEARLY");
+    QTest::newRow("longer than a line")
+        << QByteArray("RRULE:FREQ=YEARLY;BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12;BYMONTHDAY=1,2,3,4,"
+                      "5,6,7,8,9,10,11,12,13,14,15;BYHOUR=9,10,11,12;BYMINUTE=0,15,30,45");
+}
+
+void TaskIcalTest::rules_areKeptAsTheServerWroteThemUnlessChangedHere()
+{
+    QFETCH(QByteArray, line);
+    const QByteArray base =
+        vtodo("SUMMARY:Series\nDTSTART:20300325T080000Z\n" + line +
+              "\nEXDATE:20300401T080000Z\nBEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:-PT10M\n"
+              "END:VALARM\n");
+    const IcalTask read = ReadIcalTask(base);
+    QCOMPARE(read.fields.repeat, line.mid(line.indexOf(':') + 1));
+
+    // Renamed here, and an occurrence done here (the reminder a week on): the rule stays
+    // byte for byte, its exceptions with it, and the start moves with the reminder.
+    SyncFields changed = read.fields;
+    changed.title = "Series renamed";
+    changed.alarmTime += 7 * 86400;
+    const QByteArray written = WriteIcalTask(base, read.uid, changed, 0, 0);
+    const QByteArray flat = unfolded(written);
+    QCOMPARE(flat.count("RRULE"), 1);
+    QVERIFY(flat.contains("\r\n" + line + "\r\n"));
+    QVERIFY(flat.contains("EXDATE:20300401T080000Z\r\n"));
+    QVERIFY(flat.contains("DTSTART:20300401T080000Z\r\n"));
+    QVERIFY(flat.contains("TRIGGER:-PT10M\r\n"));
+    QVERIFY(!flat.contains("COMPLETED"));
+    for (const QByteArray &l : written.split('\n'))
+        QVERIFY2(l.size() <= 76, l.constData()); // folded: 75 octets and the CR
+    QCOMPARE(ReadIcalTask(written).fields, changed);
+}
+
+void TaskIcalTest::occurrenceDone_movesStartAndDueTogether_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QList<QByteArray>>("after");
+    QTest::newRow("Berlin time, into summer time")
+        << QByteArray("DTSTART;TZID=Europe/Berlin:20300325T090000\n"
+                      "DUE;TZID=Europe/Berlin:20300325T100000\n"
+                      "BEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:-PT15M\nEND:VALARM\n")
+        << 7
+        << QList<QByteArray>{"DTSTART;TZID=Europe/Berlin:20300401T090000",
+                             "DUE;TZID=Europe/Berlin:20300401T100000", "TRIGGER:-PT15M"};
+    QTest::newRow("Berlin time, out of summer time")
+        << QByteArray("DTSTART;TZID=Europe/Berlin:20301021T090000\n") << 7
+        << QList<QByteArray>{"DTSTART;TZID=Europe/Berlin:20301028T090000"};
+    QTest::newRow("UTC due only, alarm before it")
+        << QByteArray("DUE:20300325T170000Z\n"
+                      "BEGIN:VALARM\nACTION:DISPLAY\nTRIGGER;RELATED=END:-PT1H\nEND:VALARM\n")
+        << 1 << QList<QByteArray>{"DUE:20300326T170000Z", "TRIGGER;RELATED=END:-PT1H"};
+    QTest::newRow("all-day") << QByteArray("DTSTART;VALUE=DATE:20300325\nDUE;VALUE=DATE:20300326\n")
+                             << 31
+                             << QList<QByteArray>{"DTSTART;VALUE=DATE:20300425",
+                                                  "DUE;VALUE=DATE:20300426"};
+    QTest::newRow("floating") << QByteArray("DTSTART:20300325T090000\n") << 7
+                              << QList<QByteArray>{"DTSTART:20300401T090000"};
+    QTest::newRow("alarm at a fixed time becomes relative")
+        << QByteArray("DTSTART:20300325T080000Z\n"
+                      "BEGIN:VALARM\nACTION:DISPLAY\nTRIGGER;VALUE=DATE-TIME:20300325T073000Z\n"
+                      "END:VALARM\n")
+        << 7 << QList<QByteArray>{"DTSTART:20300401T070000Z", "TRIGGER;RELATED=START:-PT30M"};
+}
+
+void TaskIcalTest::occurrenceDone_movesStartAndDueTogether()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, days);
+    QFETCH(QList<QByteArray>, after);
+    const QByteArray base = vtodo("SUMMARY:Series\nRRULE:FREQ=DAILY\n" + before);
+    const IcalTask read = ReadIcalTask(base);
+    QVERIFY(read.fields.alarm);
+    // "Have done it" moves the reminder to a later occurrence on the local wall clock.
+    SyncFields moved = read.fields;
+    moved.alarmTime = DayNumberToUtc(UtcToDayNumber(read.fields.alarmTime) + days);
+    const QByteArray written = unfolded(WriteIcalTask(base, read.uid, moved, 0, 0));
+    for (const QByteArray &line : after)
+        QVERIFY2(written.contains(line + "\r\n"), line.constData());
+    QVERIFY(written.contains("RRULE:FREQ=DAILY\r\n"));
+    QVERIFY(written.contains("STATUS:NEEDS-ACTION\r\n"));
+    QVERIFY(!written.contains("COMPLETED"));
+    QCOMPARE(written.count("BEGIN:VALARM"), before.count("BEGIN:VALARM"));
+    QCOMPARE(ReadIcalTask(written).fields, moved);
+}
+
+void TaskIcalTest::ruleChangedHere_replacesTheRuleAndItsExceptions()
+{
+    const QByteArray base =
+        vtodo("SUMMARY:Series\nDTSTART:20300325T080000Z\nRRULE:FREQ=WEEKLY;COUNT=9\n"
+              "EXDATE:20300401T080000Z\nRDATE:20300403T080000Z\n"
+              "BEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:-PT10M\nEND:VALARM\n");
+    SyncFields f = ReadIcalTask(base).fields;
+
+    f.repeat = "FREQ=DAILY";
+    QByteArray written = unfolded(WriteIcalTask(base, "foreign-1", f, 0, 0));
+    QVERIFY(written.contains("\r\nRRULE:FREQ=DAILY\r\n"));
+    QVERIFY(!written.contains("COUNT"));
+    QVERIFY(!written.contains("EXDATE"));
+    QVERIFY(!written.contains("RDATE"));
+    QCOMPARE(ReadIcalTask(written).fields, f);
+
+    // No longer repeating: a plain task whose alarm rings at the fixed time it would ring next.
+    f.repeat.clear();
+    written = unfolded(WriteIcalTask(written, "foreign-1", f, 0, 0));
+    QVERIFY(!written.contains("RRULE"));
+    QVERIFY(written.contains("TRIGGER;VALUE=DATE-TIME:20300325T075000Z\r\n"));
+    QCOMPARE(ReadIcalTask(written).fields, f);
+}
+
+void TaskIcalTest::writeBack_ofATaskThatNeedsTidying_keepsItTheTask()
+{
+    // The task has a second SUMMARY, so its copy without it is written; another client's
+    // second VTODO follows it. The task stays the first: read back, it is the same task.
+    const QByteArray base = "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:task\r\nSUMMARY:a\r\n"
+                            "SUMMARY:b\r\nEND:VTODO\r\nBEGIN:VTODO\r\nUID:other\r\n"
+                            "SUMMARY:other\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    const IcalTask read = ReadIcalTask(base);
+    QCOMPARE(read.uid, QByteArray("task"));
+    const IcalTask again = ReadIcalTask(WriteIcalTask(base, read.uid, read.fields, 0, 0));
+    QCOMPARE(again.uid, QByteArray("task"));
+    QCOMPARE(again.fields, read.fields);
 }
 
 QTEST_GUILESS_MAIN(TaskIcalTest)
