@@ -167,8 +167,7 @@ void SyncFaultsTest::faultBetweenSyncs_nothingLostNothingDuplicated_data()
                                "<d:sync-token>http://radicale.org/ns/sync/0</d:sync-token>"
                                "</d:multistatus>";
     QTest::newRow("token refused, then an empty listing")
-        << QList<Rule>{refused, emptyListing} << 1 << QString() << false
-        << QStringLiteral("a listing after a refused token deletes by absence");
+        << QList<Rule>{refused, emptyListing} << 1 << QString() << false << QString();
     Rule gone = FaultProxy::status("REPORT", 410, -1);
     gone.bodyContains = "ns/sync/";
     QTest::newRow("every token answered 410")
