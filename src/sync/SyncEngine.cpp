@@ -230,6 +230,7 @@ void SyncEngine::rebase()
     m_state.ignored.clear();
     m_state.unreadable.clear();
     m_state.written.clear();
+    m_state.held.clear();
     for (SyncEntry &e : m_state.entries)
         e.etag.clear();
     m_state.touchAll();
@@ -365,7 +366,9 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     QList<TaskRecord> current = tasks;
     bool leftOver = false;
     bool held = false;
-    m_confirmable = std::exchange(m_announced, {});
+    m_confirmable = std::exchange(m_state.held, {});
+    if (!m_confirmable.isEmpty())
+        m_dirty = true;
     for (int round = 0;; ++round) {
         Plan plan = reconcile(current, delta, &result);
         if (!plan.local.isEmpty()) {
@@ -1109,7 +1112,8 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
         // Kept as it was: the next listing shows the same absence again.
         const SyncEntry &e = m_state.entries.at(gone.at(i).entry);
         kept.append(e);
-        m_announced.insert(e.href);
+        m_state.held.insert(e.href);
+        m_dirty = true;
     }
     if (!hold.isEmpty()) {
         plan.held = true;
@@ -1193,6 +1197,14 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
     for (const SyncEntry &e : std::as_const(added))
         touch(e.uid);
     m_state.entries = kept + added;
+    if (!m_state.backoff.isEmpty()) {
+        // The back-off of a task no longer synced is forgotten with it.
+        QSet<QByteArray> uids;
+        for (const SyncEntry &e : std::as_const(m_state.entries))
+            uids.insert(e.uid);
+        if (m_state.backoff.removeIf([&](auto it) { return !uids.contains(it.key()); }) > 0)
+            m_dirty = true;
+    }
     return plan;
 }
 
@@ -1234,8 +1246,8 @@ SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, R
         if (i < 0 || m_state.entries.at(i).sid == 0)
             continue;
         SyncEntry &e = m_state.entries[i];
-        const auto backoff = m_backoff.constFind(e.uid);
-        if (backoff != m_backoff.constEnd() && nowMs() < backoff->notBefore) {
+        const auto backoff = m_state.backoff.constFind(e.uid);
+        if (backoff != m_state.backoff.constEnd() && nowMs() < backoff->notBefore) {
             // Failed lately: it waits for its own next try; the others go.
             m_deferred = true;
             continue;
@@ -1265,7 +1277,8 @@ SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, R
         // One resource the server keeps failing on must not hold the others back: it gets a
         // back-off of its own. Several in a row are the server's trouble, not theirs.
         const auto failedHere = [&] {
-            Backoff &b = m_backoff[e.uid];
+            SyncBackoff &b = m_state.backoff[e.uid];
+            m_dirty = true;
             ++b.failures;
             b.notBefore = nowMs() + std::min<qint64>(FirstBackoffMs << std::min(b.failures - 1, 16),
                                                      MaxBackoffMs);
@@ -1288,13 +1301,13 @@ SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, R
             if (response.ok() || response.status == 404) {
                 gone.insert(e.uid);
                 touch(e.uid);
-                m_backoff.remove(e.uid);
+                m_state.backoff.remove(e.uid);
                 ++result->uploaded;
             } else {
                 failedHere();
             }
         } else if (response.ok()) {
-            m_backoff.remove(e.uid);
+            m_state.backoff.remove(e.uid);
             if (!m_state.syncToken.isEmpty())
                 m_state.written.insert(e.href);
             e.base = w.fields;

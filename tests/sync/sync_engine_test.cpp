@@ -785,6 +785,8 @@ void SyncEngineTest::fewerTasksListed_deletesNothingUntilTheUserConfirms()
     dav.listOnly = listOnly;
     const int left = dav.count();
     for (int run = 0; run < 2; ++run) { // a timed sync holds the removals every time
+        if (run == 1)
+            a->restart(); // after a restart too
         const SyncEngine::Result r = a->sync();
         QCOMPARE(r.outcome, SyncEngine::Result::Done);
         QCOMPARE(r.message, message);
@@ -801,7 +803,9 @@ void SyncEngineTest::fewerTasksListed_deletesNothingUntilTheUserConfirms()
     if (listOnly >= 0) // the next sync lists everything again
         QVERIFY(a->engine->state().syncToken.isEmpty());
 
-    // The user presses "Sync now": what was held and told of goes.
+    // The user presses "Sync now": what was held and told of goes, though Karvel was started
+    // again since.
+    a->restart();
     a->engine->userAsked = true;
     SYNC_OK(*a);
     QCOMPARE(a->host.tasks.size(), listOnly >= 0 ? 6 : left);
@@ -986,9 +990,10 @@ void SyncEngineTest::oneWriteKeepsFailing_othersGoAndItRetriesOnItsOwnBackoff()
     QCOMPARE(dav.count(), 19);
     QCOMPARE(triesOf7(), 1);
 
-    // A change soon after goes; the failing one waits for its own next try.
+    // A change soon after goes; the failing one waits for its own next try, restart or not.
     a->host.edit(a->host.findTitle("Task 3")->SID, [](TaskRecord &t) { t.Title = "Task 3b"; });
     elapsed = 10;
+    a->restart();
     SYNC_OK(*a);
     QVERIFY(std::any_of(dav.items.cbegin(), dav.items.cend(),
                         [](const FakeDav::Item &i) { return i.ical.contains("SUMMARY:Task 3b"); }));

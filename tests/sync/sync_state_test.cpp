@@ -1,5 +1,6 @@
 #include "sync/SyncState.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
@@ -17,6 +18,7 @@ private Q_SLOTS:
     void damagedFiles_areUnreadable_data();
     void damagedFiles_areUnreadable();
     void missingDataFolder_isMadeOnTheFirstSave();
+    void fileOfTheVersionBefore_stillLoads();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -54,6 +56,8 @@ SyncState stateOf(int count)
     s.unreadable.insert(QStringLiteral("/alice/tasks/huge.ics"),
                         QStringLiteral("It is larger than 256 KB."));
     s.written.insert(QStringLiteral("/alice/tasks/new.ics"));
+    s.held.insert(QStringLiteral("/alice/tasks/uid-1.ics"));
+    s.backoff.insert("uid-2", {3, 1704067200000});
     for (int i = 0; i < count; ++i)
         s.entries.append(entry(i));
     return s;
@@ -81,6 +85,8 @@ void compareStates(const SyncState &a, const SyncState &b)
     QCOMPARE(a.ignored, b.ignored);
     QCOMPARE(a.unreadable, b.unreadable);
     QCOMPARE(a.written, b.written);
+    QCOMPARE(a.held, b.held);
+    QCOMPARE(a.backoff, b.backoff);
     QCOMPARE(a.entries, b.entries);
 }
 
@@ -104,6 +110,9 @@ void SyncStateTest::fewChanges_rewriteOnlyTheChangesFile()
     s.entries.append(entry(5000));
     s.touch(s.entries.last().uid);
     s.syncToken = "token-2";
+    s.held.insert(QStringLiteral("/alice/tasks/uid-7.ics"));
+    s.backoff["uid-2"].failures = 4;
+    s.backoff.insert("uid-8", {1, 1704067300000});
     QVERIFY(s.save(m_path).isEmpty());
     QCOMPARE(bytesOf(m_path), whole);
     QVERIFY(bytesOf(SyncState::changesPath(m_path)).size() < 2000);
@@ -195,6 +204,30 @@ void SyncStateTest::missingDataFolder_isMadeOnTheFirstSave()
     QCOMPARE(QFileInfo(m_dir->filePath(QStringLiteral("data/karvel"))).permissions() &
                  (QFileDevice::ReadGroup | QFileDevice::ReadOther),
              QFileDevice::Permissions());
+}
+
+void SyncStateTest::fileOfTheVersionBefore_stillLoads()
+{
+    // As the build before wrote it: without the held resources and the back-offs.
+    const SyncState s = stateOf(1);
+    const SyncEntry &e = s.entries.first();
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out.writeRawData("KARVEL-SYNC-STATE", sizeof "KARVEL-SYNC-STATE");
+    out << quint32(2) << quint64(1) << s.server << s.user << s.collection << s.syncToken
+        << s.ignored << s.unreadable << s.written << quint32(1);
+    out << e.sid << e.localCreateTime << e.uid << e.href << e.etag << e.base.title << e.base.content
+        << e.base.alarm << e.base.alarmTime << e.base.doneTime << e.created << e.ical
+        << e.localModified;
+    writeBytes(m_path, bytes);
+
+    SyncState read;
+    QCOMPARE(read.load(m_path), SyncState::Load::Loaded);
+    SyncState expected = s;
+    expected.held.clear();
+    expected.backoff.clear();
+    compareStates(read, expected);
 }
 
 QTEST_GUILESS_MAIN(SyncStateTest)
