@@ -27,6 +27,7 @@ private Q_SLOTS:
     void writeBack_keepsTheServersLongerTextsUnlessChangedHere();
     void writeBack_stampsTheWriteTimeAndKeepsAnotherClientsAlarmText();
     void writeBack_ofThousandsOfRepeatedProperties_keepsTheFirst();
+    void writeBack_ofAnUntidyTask_keepsValuesKarvelDoesNotKnow();
     void foreignForms_data();
     void foreignForms();
 
@@ -336,6 +337,28 @@ void TaskIcalTest::writeBack_ofThousandsOfRepeatedProperties_keepsTheFirst()
     QVERIFY(written.contains("X-KEEP:1\r\n"));
     QVERIFY(!written.contains("X-LIC-ERROR"));
     QCOMPARE(ReadIcalTask(written).fields, next);
+}
+
+// A task with a parse error or a repeated property is copied without them; the copy keeps the
+// values of other programs that libical does not know.
+void TaskIcalTest::writeBack_ofAnUntidyTask_keepsValuesKarvelDoesNotKnow()
+{
+    const QByteArray base = vtodo("SUMMARY:Paused\nSUMMARY:Twice\nSTATUS:PAUSED\n"
+                                  "COMPLETED:20240101T100000Z\nCLASS:X-SECRET\n"
+                                  "BEGIN:VALARM\nACTION:X-VIBRATE\nTRIGGER:-PT5M\nEND:VALARM\n");
+    const IcalTask read = ReadIcalTask(base);
+    QCOMPARE(read.kind, IcalTask::Task);
+    QVERIFY(!read.fields.done());
+    SyncFields next = read.fields;
+    next.title = "Paused, renamed";
+    const QByteArray written = unfolded(WriteIcalTask(base, "foreign-1", next, Jan2024, Jan2024));
+    for (const char *kept : {"STATUS:PAUSED\r\n", "CLASS:X-SECRET\r\n", "ACTION:X-VIBRATE\r\n"})
+        QVERIFY2(written.contains(kept), written.constData());
+    QCOMPARE(written.count("SUMMARY"), 1);
+    QCOMPARE(ReadIcalTask(written).fields, next);
+    // And once more, from what was written.
+    QCOMPARE(ReadIcalTask(WriteIcalTask(written, "foreign-1", next, Jan2024, Jan2024)).fields,
+             next);
 }
 
 void TaskIcalTest::foreignForms_data()
