@@ -197,11 +197,23 @@ icalproperty *copyOf(icalproperty *p)
     return copy;
 }
 
-// `c` without parse errors and with the first property only of each of `once`, put in its
-// place in `parent` (or in `root`). libical removes one property in time linear in all of a
-// component's: dropping thousands one by one is quadratic, so the rest is copied instead. The
-// components inside are moved over as they are (one at a time from the front: no search).
-icalcomponent *tidy(icalcomponent *parent, icalcomponent *c, Component *root, Kinds once)
+// The components of `parent`, in their order, taken out of it (one at a time from the front:
+// libical then finds each at once).
+std::vector<icalcomponent *> takeComponents(icalcomponent *parent)
+{
+    std::vector<icalcomponent *> out;
+    while (icalcomponent *sub = icalcomponent_get_first_component(parent, ICAL_ANY_COMPONENT)) {
+        icalcomponent_remove_component(parent, sub);
+        out.push_back(sub);
+    }
+    return out;
+}
+
+// `c`, taken out of its parent, without parse errors and with the first property only of each
+// of `once`: `c` itself, or a copy that replaces it (`c` is freed then). libical removes one
+// property in time linear in all of a component's: dropping thousands one by one is
+// quadratic, so the rest is copied instead. The components inside are moved over as they are.
+icalcomponent *tidied(icalcomponent *c, Kinds once)
 {
     const icalcomponent_kind kind = icalcomponent_isa(c);
     if (!needsTidying(c, once))
@@ -224,31 +236,40 @@ icalcomponent *tidy(icalcomponent *parent, icalcomponent *c, Component *root, Ki
         }
         icalcomponent_add_property(copy, copyOf(p));
     }
-    while (icalcomponent *sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT)) {
-        icalcomponent_remove_component(c, sub);
+    for (icalcomponent *sub : takeComponents(c))
         icalcomponent_add_component(copy, sub);
-    }
-    if (parent) {
-        icalcomponent_remove_component(parent, c);
-        icalcomponent_free(c);
-        icalcomponent_add_component(parent, copy);
-    } else {
-        root->reset(copy);
-    }
+    icalcomponent_free(c);
     return copy;
 }
 
-// Drops the parse errors from every component, without recursion.
+// `c`, one of `parent`'s components, tidied in its place among them: the first task or alarm
+// of its kind stays the first, so the text reads back as the same task.
+icalcomponent *tidy(icalcomponent *parent, icalcomponent *c, Kinds once)
+{
+    if (!needsTidying(c, once))
+        return c;
+    std::vector<icalcomponent *> subs = takeComponents(parent);
+    for (icalcomponent *&sub : subs)
+        if (sub == c)
+            sub = c = tidied(c, once);
+    for (icalcomponent *sub : subs)
+        icalcomponent_add_component(parent, sub);
+    return c;
+}
+
+// Drops the parse errors from every component, each in its place, without recursion.
 void stripErrors(Component *root)
 {
-    std::vector<std::pair<icalcomponent *, icalcomponent *>> open{{nullptr, root->get()}};
+    root->reset(tidied(root->release(), {}));
+    std::vector<icalcomponent *> open{root->get()};
     while (!open.empty()) {
-        const auto [parent, c] = open.back();
+        icalcomponent *parent = open.back();
         open.pop_back();
-        icalcomponent *kept = tidy(parent, c, root, {});
-        for (icalcomponent *sub = icalcomponent_get_first_component(kept, ICAL_ANY_COMPONENT); sub;
-             sub = icalcomponent_get_next_component(kept, ICAL_ANY_COMPONENT))
-            open.emplace_back(kept, sub);
+        for (icalcomponent *sub : takeComponents(parent)) {
+            sub = tidied(sub, {});
+            icalcomponent_add_component(parent, sub);
+            open.push_back(sub);
+        }
     }
 }
 
@@ -389,7 +410,7 @@ QByteArray WriteIcalTask(const QByteArray &base, const QByteArray &uid, const Sy
     IcalTask old;
     if (todo) {
         stripErrors(&root);
-        todo = tidy(root.get(), masterTodo(root.get()), &root, TodoKinds);
+        todo = tidy(root.get(), masterTodo(root.get()), TodoKinds);
         readValues(todo, root.get(), &old);
     } else {
         root.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
@@ -448,7 +469,7 @@ QByteArray WriteIcalTask(const QByteArray &base, const QByteArray &uid, const Sy
 
     icalcomponent *alarm = karvelAlarm(todo);
     if (alarm)
-        alarm = tidy(todo, alarm, &root, AlarmKinds);
+        alarm = tidy(todo, alarm, AlarmKinds);
     if (fields.alarm) {
         const bool changed =
             !alarm || fields.alarm != old.fields.alarm || fields.alarmTime != old.fields.alarmTime;

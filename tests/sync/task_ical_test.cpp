@@ -28,6 +28,8 @@ private Q_SLOTS:
     void writeBack_stampsTheWriteTimeAndKeepsAnotherClientsAlarmText();
     void writeBack_ofThousandsOfRepeatedProperties_keepsTheFirst();
     void writeBack_ofAnUntidyTask_keepsValuesKarvelDoesNotKnow();
+    void writeBack_ofAnUntidyTask_readsBackAsTheSameTask_data();
+    void writeBack_ofAnUntidyTask_readsBackAsTheSameTask();
     void foreignForms_data();
     void foreignForms();
 
@@ -359,6 +361,33 @@ void TaskIcalTest::writeBack_ofAnUntidyTask_keepsValuesKarvelDoesNotKnow()
     // And once more, from what was written.
     QCOMPARE(ReadIcalTask(WriteIcalTask(written, "foreign-1", next, Jan2024, Jan2024)).fields,
              next);
+}
+
+void TaskIcalTest::writeBack_ofAnUntidyTask_readsBackAsTheSameTask_data()
+{
+    QTest::addColumn<QByteArray>("base");
+    QTest::newRow("a second task after it")
+        << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VTODO\r\nUID:first\r\n"
+                      "SUMMARY:One\r\nSUMMARY:Again\r\nEND:VTODO\r\nBEGIN:VTODO\r\nUID:second\r\n"
+                      "SUMMARY:Two\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    QTest::newRow("a second alarm at a time after its own")
+        << vtodo("SUMMARY:Alarms\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:a\nDESCRIPTION:b\n"
+                 "TRIGGER;VALUE=DATE-TIME:20240201T090000Z\nEND:VALARM\nBEGIN:VALARM\n"
+                 "ACTION:DISPLAY\nDESCRIPTION:c\nTRIGGER;VALUE=DATE-TIME:20240301T090000Z\n"
+                 "END:VALARM\n");
+}
+
+// The task or alarm that is tidied stays first of its kind, so it is still the one read.
+void TaskIcalTest::writeBack_ofAnUntidyTask_readsBackAsTheSameTask()
+{
+    QFETCH(QByteArray, base);
+    const IcalTask read = ReadIcalTask(base);
+    QCOMPARE(read.kind, IcalTask::Task);
+    SyncFields next = read.fields;
+    next.content = NormalContent({"note"});
+    const IcalTask again = ReadIcalTask(WriteIcalTask(base, read.uid, next, Jan2024, Jan2024));
+    QCOMPARE(again.uid, read.uid);
+    QCOMPARE(again.fields, next);
 }
 
 void TaskIcalTest::foreignForms_data()
