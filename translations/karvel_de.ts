@@ -179,6 +179,10 @@ Diese Kopie%1:
         <translation>Der Server ist nicht erreichbar.</translation>
     </message>
     <message>
+        <source>The connection broke off before the server&apos;s answer was complete.</source>
+        <translation>Die Verbindung brach ab, bevor die Antwort des Servers vollständig war.</translation>
+    </message>
+    <message>
         <source>The server took too long to answer.</source>
         <translation>Der Server hat zu lange nicht geantwortet.</translation>
     </message>

@@ -179,6 +179,10 @@ Esta copia%1:
         <translation>No se pudo conectar con el servidor.</translation>
     </message>
     <message>
+        <source>The connection broke off before the server&apos;s answer was complete.</source>
+        <translation>La conexión se cortó antes de que la respuesta del servidor estuviera completa.</translation>
+    </message>
+    <message>
         <source>The server took too long to answer.</source>
         <translation>El servidor tardó demasiado en responder.</translation>
     </message>

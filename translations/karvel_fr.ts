@@ -179,6 +179,10 @@ Cette copie%1 :
         <translation>Impossible de joindre le serveur.</translation>
     </message>
     <message>
+        <source>The connection broke off before the server&apos;s answer was complete.</source>
+        <translation>La connexion a été coupée avant que la réponse du serveur soit complète.</translation>
+    </message>
+    <message>
         <source>The server took too long to answer.</source>
         <translation>Le serveur a mis trop de temps à répondre.</translation>
     </message>

@@ -178,6 +178,10 @@ This copy%1:
         <translation>无法连接服务器。</translation>
     </message>
     <message>
+        <source>The connection broke off before the server&apos;s answer was complete.</source>
+        <translation>服务器的回复尚未完整，连接就已中断。</translation>
+    </message>
+    <message>
         <source>The server took too long to answer.</source>
         <translation>服务器响应超时。</translation>
     </message>

@@ -25,6 +25,25 @@ bool isRedirect(int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
+
+// Whether an answer stopped before all of it came: the connection closed before the length
+// the server announced or before the last chunk, or the body could not be decoded. Its status
+// line then tells nothing: a write it reports done may never have been carried out.
+bool cutShort(const QNetworkReply &reply, const QByteArray &method, qint64 bodySize)
+{
+    // Errors below 100 are the connection's; those of a status (403, 500...) lie above.
+    const QNetworkReply::NetworkError error = reply.error();
+    if ((error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) ||
+        error == QNetworkReply::ProtocolFailure)
+        return true;
+    bool given = false;
+    const qint64 length = reply.rawHeader("Content-Length").trimmed().toLongLong(&given);
+    // Qt reports a cut before the announced length only now and then, and a chunked body cut
+    // before its last chunk not always: a body in XML is then refused by its reader (the
+    // document is cut short). A compressed body has another length once unpacked.
+    return given && method != "HEAD" && reply.rawHeader("Content-Encoding").isEmpty() &&
+           bodySize < length;
+}
 } // namespace
 
 QString DavResponse::failureText() const
@@ -48,6 +67,9 @@ QString DavResponse::failureText() const
             .arg(status);
     case NetworkError:
         return QCoreApplication::translate("Sync", "Could not reach the server.");
+    case CutShort:
+        return QCoreApplication::translate(
+            "Sync", "The connection broke off before the server's answer was complete.");
     case TimedOut:
         return QCoreApplication::translate("Sync", "The server took too long to answer.");
     case TooLarge:
@@ -254,6 +276,8 @@ DavResponse DavClient::sendOnce(const DavRequest &request, const QUrl &url)
         response.outcome = DavResponse::TimedOut; // the transfer timeout
     } else if (error == QNetworkReply::SslHandshakeFailedError) {
         response.outcome = DavResponse::TlsError;
+    } else if (response.status != 0 && cutShort(*reply, request.method, body.size())) {
+        response.outcome = DavResponse::CutShort;
     } else if (response.status != 0) {
         response.outcome = DavResponse::Answered;
         response.body = std::move(body);

@@ -28,6 +28,7 @@ struct DavResponse {
     enum Outcome {
         Answered,     // the server answered; see status
         NetworkError, // no answer: connection refused, reset, name not found
+        CutShort,     // the answer broke off before its end: taken as no answer at all
         TimedOut,
         TooLarge,    // the answer went over its size limit and was cut off
         Refused,     // not sent: plain http to another computer, or a downgrade to http

@@ -230,6 +230,7 @@ void SyncEngine::rebase()
     m_state.ignored.clear();
     m_state.unreadable.clear();
     m_state.written.clear();
+    m_state.held.clear();
     for (SyncEntry &e : m_state.entries)
         e.etag.clear();
     m_state.touchAll();
@@ -365,7 +366,9 @@ SyncEngine::Result SyncEngine::run(const QList<TaskRecord> &tasks,
     QList<TaskRecord> current = tasks;
     bool leftOver = false;
     bool held = false;
-    m_confirmable = std::exchange(m_announced, {});
+    m_confirmable = std::exchange(m_state.held, {});
+    if (!m_confirmable.isEmpty())
+        m_dirty = true;
     for (int round = 0;; ++round) {
         Plan plan = reconcile(current, delta, &result);
         if (!plan.local.isEmpty()) {
@@ -899,8 +902,16 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
     QList<SyncEntry> kept;
     kept.reserve(m_state.entries.size());
     QList<SyncEntry> added;
-    QList<LocalChange> removals; // local tasks the server no longer holds
-    QStringList removalPaths;
+    // Synced tasks the server no longer holds (mostly: no longer lists). What becomes of each
+    // rests on that absence alone, so all of them are decided together below, under the
+    // deletion guard.
+    struct Gone {
+        qsizetype entry = 0;               // in m_state.entries
+        const TaskRecord *local = nullptr; // null: deleted here too
+        bool changed = false;              // changed here: the change wins, the task goes back
+    };
+    QList<Gone> gone;
+    qsizetype deciding = 0; // the entry decide() is given
     // Decides one entry; false drops it.
     const auto decide = [&](SyncEntry &e) -> bool {
         const TaskRecord *local = nullptr;
@@ -959,22 +970,16 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
             return true;
         }
         if (!remote) { // removed on the server
-            if (local && (localChanged || pending)) {
-                // The change wins: the task goes back.
-                e.etag.clear();
-                e.base = localFields;
-                plan.writes.append({Write::Create, e.uid, localFields, {}});
-                return true;
-            } else if (local) {
-                // Decided below, with all of this sync's removals.
-                LocalChange c;
-                c.kind = LocalChange::Delete;
-                c.sid = local->SID;
-                c.expected = *local;
-                removals.append(c);
-                removalPaths.append(e.href);
+            if (!pending) {
+                gone.append({deciding, local, localChanged});
+                return false;
             }
-            return false;
+            if (!local)
+                return false;
+            // Not there yet: it goes.
+            e.base = localFields;
+            plan.writes.append({Write::Create, e.uid, localFields, {}});
+            return true;
         }
 
         const SyncFields &remoteFields = remote->task.fields;
@@ -1049,18 +1054,16 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
         return true;
     };
     qsizetype synced = 0;
-    QHash<QString, qsizetype> originalIndex;
     for (qsizetype i = 0; i < m_state.entries.size(); ++i) {
         const SyncEntry &original = m_state.entries.at(i);
         entryPaths.insert(original.href);
         if (!original.etag.isEmpty())
             ++synced;
         SyncEntry e = original;
-        const qsizetype removalsBefore = removals.size();
+        const qsizetype goneBefore = gone.size();
+        deciding = i;
         if (!decide(e)) {
-            if (removals.size() > removalsBefore)
-                originalIndex.insert(original.href, i);
-            else
+            if (gone.size() == goneBefore)
                 touch(original.uid);
             continue;
         }
@@ -1068,27 +1071,58 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
             touch(e.uid);
         kept.append(std::move(e));
     }
-    // The deletion guard: one sync removes at most half of the synced tasks here (or up to
-    // MinHeld) unless the user confirms what the last sync held back and told of. A server
-    // that lists nothing, a proxy's empty answer or a wrong collection must not empty the
-    // list.
+    // The deletion guard: one sync takes at most half of the synced tasks from this side (or
+    // up to MinHeld) unless the user confirms what the last sync held back and told of. A
+    // server that lists nothing, a proxy's empty answer or a wrong collection must not empty
+    // the list. While it holds, every decision that rests on those absences waits with it: a
+    // task changed here is not sent again as new (the listing may be what is wrong, and the
+    // server's copy would then win over the change), and one deleted here keeps its entry, so
+    // that it is deleted there once the server lists it again.
     QList<qsizetype> carryOut;
     QList<qsizetype> hold;
-    for (qsizetype i = 0; i < removals.size(); ++i)
-        (m_userAsked && m_confirmable.contains(removalPaths.at(i)) ? carryOut : hold).append(i);
-    if (hold.size() <= MinHeld || hold.size() * 2 <= synced) {
+    qsizetype heldHere = 0; // held tasks that this side still holds
+    for (qsizetype i = 0; i < gone.size(); ++i) {
+        const QString &path = m_state.entries.at(gone.at(i).entry).href;
+        if (m_userAsked && m_confirmable.contains(path)) {
+            carryOut.append(i);
+        } else {
+            hold.append(i);
+            heldHere += gone.at(i).local ? 1 : 0;
+        }
+    }
+    if (heldHere <= MinHeld || heldHere * 2 <= synced) {
         carryOut += hold;
         hold.clear();
     }
     for (const qsizetype i : std::as_const(carryOut)) {
-        plan.local.append(removals.at(i));
-        touch(m_state.entries.at(originalIndex.value(removalPaths.at(i))).uid);
+        const Gone &g = gone.at(i);
+        SyncEntry e = m_state.entries.at(g.entry);
+        touch(e.uid);
+        if (!g.local)
+            continue; // deleted on both sides
+        if (g.changed) {
+            // The change wins: the task goes back.
+            e.etag.clear();
+            e.base = fieldsOf(*g.local);
+            if (e.localModified == 0)
+                e.localModified = now;
+            plan.writes.append({Write::Create, e.uid, e.base, {}});
+            kept.append(std::move(e));
+            continue;
+        }
+        LocalChange c;
+        c.kind = LocalChange::Delete;
+        c.sid = g.local->SID;
+        c.expected = *g.local;
+        plan.local.append(c);
         ++result->downloaded;
     }
     for (const qsizetype i : std::as_const(hold)) {
-        // Kept as it was: the next listing shows the same removal again.
-        kept.append(m_state.entries.at(originalIndex.value(removalPaths.at(i))));
-        m_announced.insert(removalPaths.at(i));
+        // Kept as it was: the next listing shows the same absence again.
+        const SyncEntry &e = m_state.entries.at(gone.at(i).entry);
+        kept.append(e);
+        m_state.held.insert(e.href);
+        m_dirty = true;
     }
     if (!hold.isEmpty()) {
         plan.held = true;
@@ -1172,6 +1206,14 @@ SyncEngine::Plan SyncEngine::reconcile(const QList<TaskRecord> &tasks, const Del
     for (const SyncEntry &e : std::as_const(added))
         touch(e.uid);
     m_state.entries = kept + added;
+    if (!m_state.backoff.isEmpty()) {
+        // The back-off of a task no longer synced is forgotten with it.
+        QSet<QByteArray> uids;
+        for (const SyncEntry &e : std::as_const(m_state.entries))
+            uids.insert(e.uid);
+        if (m_state.backoff.removeIf([&](auto it) { return !uids.contains(it.key()); }) > 0)
+            m_dirty = true;
+    }
     return plan;
 }
 
@@ -1213,8 +1255,8 @@ SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, R
         if (i < 0 || m_state.entries.at(i).sid == 0)
             continue;
         SyncEntry &e = m_state.entries[i];
-        const auto backoff = m_backoff.constFind(e.uid);
-        if (backoff != m_backoff.constEnd() && nowMs() < backoff->notBefore) {
+        const auto backoff = m_state.backoff.constFind(e.uid);
+        if (backoff != m_state.backoff.constEnd() && nowMs() < backoff->notBefore) {
             // Failed lately: it waits for its own next try; the others go.
             m_deferred = true;
             continue;
@@ -1244,7 +1286,8 @@ SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, R
         // One resource the server keeps failing on must not hold the others back: it gets a
         // back-off of its own. Several in a row are the server's trouble, not theirs.
         const auto failedHere = [&] {
-            Backoff &b = m_backoff[e.uid];
+            SyncBackoff &b = m_state.backoff[e.uid];
+            m_dirty = true;
             ++b.failures;
             b.notBefore = nowMs() + std::min<qint64>(FirstBackoffMs << std::min(b.failures - 1, 16),
                                                      MaxBackoffMs);
@@ -1267,13 +1310,13 @@ SyncEngine::Step SyncEngine::push(QList<Write> writes, QStringList *conflicts, R
             if (response.ok() || response.status == 404) {
                 gone.insert(e.uid);
                 touch(e.uid);
-                m_backoff.remove(e.uid);
+                m_state.backoff.remove(e.uid);
                 ++result->uploaded;
             } else {
                 failedHere();
             }
         } else if (response.ok()) {
-            m_backoff.remove(e.uid);
+            m_state.backoff.remove(e.uid);
             if (!m_state.syncToken.isEmpty())
                 m_state.written.insert(e.href);
             e.base = w.fields;

@@ -113,15 +113,9 @@ private:
     bool m_clean = false; // the last sync left nothing undone
     QList<TaskRecord> m_lastTasks;
     QStringList m_notes;         // for the status line, beside m_error
-    QSet<QString> m_announced;   // paths whose removal was held and told of by the last run
-    QSet<QString> m_confirmable; // m_announced as this run found it
+    QSet<QString> m_confirmable; // what the last run held and told of (SyncState::held)
     bool m_userAsked = false;    // this run follows the user's "Sync now"
-    struct Backoff {
-        int failures = 0;
-        qint64 notBefore = 0; // ms since 1970 UTC
-    };
-    QHash<QByteArray, Backoff> m_backoff; // uid -> the back-off of a write that failed
-    bool m_deferred = false;              // a write waits for its next try
+    bool m_deferred = false;     // a write waits for its next try
     QHash<qint32, std::pair<TaskRecord, SyncFields>> m_fields;
 };
 

@@ -9,7 +9,8 @@ namespace {
 constexpr char Magic[] = "KARVEL-SYNC-STATE";
 constexpr char ChangesMagic[] = "KARVEL-SYNC-CHANGES";
 // 2: the unreadable and the written resources after the ignored ones. 3: each entry's rule
-// after its done time. Versions 1 and 2 are still read.
+// after its done time, and the held resources and the back-offs after the written ones.
+// Versions 1 and 2 are still read.
 constexpr quint32 Version = 3;
 // Far more than any real state; a larger count is a damaged file, not a reason to allocate.
 constexpr quint32 MaxEntries = 10'000'000;
@@ -67,12 +68,30 @@ template <typename Value> bool readHash(QDataStream &in, QHash<QString, Value> *
     return in.status() == QDataStream::Ok;
 }
 
+bool readSet(QDataStream &in, QSet<QString> *set)
+{
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count > MaxEntries)
+        return false;
+    set->clear();
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString path;
+        in >> path;
+        set->insert(path);
+    }
+    return in.status() == QDataStream::Ok;
+}
+
 void writeHeader(QDataStream &out, const SyncState &s)
 {
     out << s.server << s.user << s.collection << s.syncToken;
     writeHash(out, s.ignored);
     writeHash(out, s.unreadable);
-    out << s.written;
+    out << s.written << s.held;
+    out << quint32(s.backoff.size());
+    for (auto it = s.backoff.cbegin(); it != s.backoff.cend(); ++it)
+        out << it.key() << it->failures << it->notBefore;
 }
 
 bool readHeader(QDataStream &in, quint32 version, SyncState *s)
@@ -80,19 +99,24 @@ bool readHeader(QDataStream &in, quint32 version, SyncState *s)
     in >> s->server >> s->user >> s->collection >> s->syncToken;
     s->unreadable.clear();
     s->written.clear();
+    s->held.clear();
+    s->backoff.clear();
     if (!readHash(in, &s->ignored))
         return false;
-    if (version >= 2) {
-        if (!readHash(in, &s->unreadable))
+    if (version >= 2 && (!readHash(in, &s->unreadable) || !readSet(in, &s->written)))
+        return false;
+    if (version >= 3) {
+        if (!readSet(in, &s->held))
             return false;
         quint32 count = 0;
         in >> count;
         if (in.status() != QDataStream::Ok || count > MaxEntries)
             return false;
         for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-            QString path;
-            in >> path;
-            s->written.insert(path);
+            QByteArray uid;
+            SyncBackoff b;
+            in >> uid >> b.failures >> b.notBefore;
+            s->backoff.insert(uid, b);
         }
     }
     return in.status() == QDataStream::Ok;
@@ -234,6 +258,8 @@ bool SyncState::applyChanges(const QByteArray &bytes)
     ignored = header.ignored;
     unreadable = header.unreadable;
     written = header.written;
+    held = header.held;
+    backoff = header.backoff;
     return true;
 }
 

@@ -23,6 +23,14 @@ struct SyncEntry {
     friend bool operator==(const SyncEntry &, const SyncEntry &) = default;
 };
 
+// A write the server failed on: it waits until notBefore for its next try.
+struct SyncBackoff {
+    qint32 failures = 0;
+    qint64 notBefore = 0; // ms since 1970 UTC
+
+    friend bool operator==(const SyncBackoff &, const SyncBackoff &) = default;
+};
+
 // The sync state: which server and collection it belongs to, the collection's sync token and
 // one entry per synced task. Kept in two files beside the task file, both binary, versioned
 // and always written whole through AtomicFile: "sync-state" holds every entry as of its last
@@ -45,6 +53,10 @@ struct SyncState {
     // Resources Karvel wrote after the sync token was taken: the changes since the token must
     // name each of them, or it was deleted since.
     QSet<QString> written;
+    // Resources whose absence a sync held back and told of: "Sync now" confirms them.
+    QSet<QString> held;
+    // Writes the server failed on, by UID.
+    QHash<QByteArray, SyncBackoff> backoff;
 
     // Marks the entry with that UID (present or removed) as changed since the last full write.
     void touch(const QByteArray &uid) { m_touched.insert(uid); }

@@ -402,10 +402,24 @@ bool needsTidying(icalcomponent *c, Kinds once)
     return false;
 }
 
+// A copy of `p`. libical's own copy loses a value another program gave an enumerated
+// property (STATUS:PAUSED, ACTION:X-VIBRATE) and writes the property empty, which reads back as
+// no property at all: a paused task would read back as done by its COMPLETED time.
+icalproperty *copyOf(icalproperty *p)
+{
+    icalproperty *copy = icalproperty_new_clone(p);
+    const icalvalue *value = icalproperty_get_value(p);
+    icalvalue *copied = icalproperty_get_value(copy);
+    if (value && copied && icalvalue_get_x(value))
+        icalvalue_set_x(copied, icalvalue_get_x(value));
+    return copy;
+}
+
 // `c` without parse errors and with the first property only of each of `once`: `c` itself
 // when it needs no tidying (or is another program's own component, stripped in place), else a
 // copy. libical removes one property in time linear in all of a component's: dropping
-// thousands one by one is quadratic, so the rest is copied instead.
+// thousands one by one is quadratic, so the rest is copied instead. Its components are
+// moved into the copy.
 icalcomponent *tidied(icalcomponent *c, Kinds once)
 {
     const icalcomponent_kind kind = icalcomponent_isa(c);
@@ -427,11 +441,13 @@ icalcomponent *tidied(icalcomponent *c, Kinds once)
                 continue;
             seen.push_back(k);
         }
-        icalcomponent_add_property(copy, icalproperty_new_clone(p));
+        icalcomponent_add_property(copy, copyOf(p));
     }
-    for (icalcomponent *sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); sub;
-         sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
-        icalcomponent_add_component(copy, icalcomponent_new_clone(sub));
+    // Moved over as they are, not copied (a copy would lose what copyOf keeps).
+    while (icalcomponent *sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT)) {
+        icalcomponent_remove_component(c, sub);
+        icalcomponent_add_component(copy, sub);
+    }
     return copy;
 }
 

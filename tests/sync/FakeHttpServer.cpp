@@ -60,5 +60,9 @@ void FakeHttpServer::serve(QTcpSocket *socket)
         const QByteArray bytes = answer ? answer(request) : reply(404);
         if (!bytes.isEmpty())
             socket->write(bytes);
+        if (closeAfterAnswer) {
+            socket->disconnectFromHost();
+            return;
+        }
     }
 }

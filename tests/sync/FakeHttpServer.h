@@ -26,6 +26,8 @@ public:
     QByteArray base() const; // "http://127.0.0.1:<port>"
 
     std::function<QByteArray(const Request &)> answer;
+    // The connection is closed once an answer is sent, as a server that broke off would.
+    bool closeAfterAnswer = false;
     QList<Request> requests;
 
     // A complete HTTP/1.1 answer.

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void redirect_isFollowedWithinTheOriginOnly();
     void redirect_toPlainHttpElsewhere_isRefused();
     void headerValuesFromTheServer_areCheckedAgainstTheirGrammar();
+    void answerBrokenOff_isNoAnswer_data();
+    void answerBrokenOff_isNoAnswer();
     void untrustedCertificate_isAFailureBeforeAnyRequest();
 };
 
@@ -156,6 +158,53 @@ void DavClientTest::headerValuesFromTheServer_areCheckedAgainstTheirGrammar()
     QCOMPARE(refused.outcome, DavResponse::Answered);
     QCOMPARE(refused.status, 412);
     QCOMPARE(home.requests.size(), 3);
+}
+
+void DavClientTest::answerBrokenOff_isNoAnswer_data()
+{
+    QTest::addColumn<QByteArray>("raw"); // all the server sends before it closes the connection
+    QTest::addColumn<int>("status");     // 0: no answer
+    const QByteArray chunked = "HTTP/1.1 207 Multi-Status\r\nTransfer-Encoding: chunked\r\n\r\n";
+    QTest::newRow("200 short of its length")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n") + QByteArray(200, 'x') << 0;
+    QTest::newRow("201 before its body")
+        << QByteArray("HTTP/1.1 201 Created\r\nContent-Length: 20\r\nETag: \"1\"\r\n\r\n") << 0;
+    QTest::newRow("500 short of its length")
+        << QByteArray("HTTP/1.1 500 Oops\r\nContent-Length: 40\r\n\r\nOo") << 0;
+    // Whole answers stay answers, however the connection ends.
+    QTest::newRow("whole, then closed")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc") << 200;
+    QTest::newRow("chunked with its last chunk") << chunked + "3\r\nabc\r\n0\r\n\r\n" << 207;
+    QTest::newRow("no length: the close ends the body")
+        << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nabc") << 200;
+    QTest::newRow("204 without a body")
+        << QByteArray("HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n") << 204;
+}
+
+// An answer that broke off is no answer: a write reported done may never have been carried out.
+void DavClientTest::answerBrokenOff_isNoAnswer()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(int, status);
+    FakeHttpServer home;
+    home.closeAfterAnswer = true;
+    home.answer = [&](const FakeHttpServer::Request &) { return raw; };
+    DavClient client(QUrl(QString::fromLatin1(home.base() + "/")), QStringLiteral("me"),
+                     QStringLiteral("pw"));
+    DavRequest request;
+    request.method = "PUT";
+    request.url = QUrl(QString::fromLatin1(home.base() + "/task.ics"));
+    request.body = "BEGIN:VCALENDAR";
+    const DavResponse response = client.send(request);
+    if (status != 0) {
+        QCOMPARE(response.outcome, DavResponse::Answered);
+        QCOMPARE(response.status, status);
+        return;
+    }
+    QCOMPARE(response.outcome, DavResponse::CutShort);
+    QCOMPARE(response.status, 0);
+    QCOMPARE(response.failureText(),
+             QStringLiteral("The connection broke off before the server's answer was complete."));
 }
 
 void DavClientTest::untrustedCertificate_isAFailureBeforeAnyRequest()

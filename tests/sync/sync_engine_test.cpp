@@ -81,6 +81,7 @@ struct FakeDav {
     int generation = 1;
     int refuseTokenWith = 0;  // a REPORT from a token gets this status
     int listOnly = -1;        // a full listing shows this many members, then 507
+    bool listNone = false;    // a full listing shows no member, though they are there
     QByteArray failPutsOf;    // a PUT whose body holds this gets 500
     QList<QByteArray> writes; // "PUT name" / "DELETE name", in order
 
@@ -180,7 +181,7 @@ private:
         } else {
             int shown = 0;
             for (auto it = items.cbegin(); it != items.cend(); ++it) {
-                if (it->gone)
+                if (it->gone || listNone)
                     continue;
                 if (listOnly >= 0 && shown == listOnly) {
                     // Cut short, without a token to go on from.
@@ -238,6 +239,8 @@ private Q_SLOTS:
     void fewerTasksListed_deletesNothingUntilTheUserConfirms_data();
     void fewerTasksListed_deletesNothingUntilTheUserConfirms();
     void repeatingTask_movedOnBothSides_takesTheLaterOccurrenceWithoutACopy();
+    void emptyListing_holdsTheChangesAndDeletionsMadeHereToo_data();
+    void emptyListing_holdsTheChangesAndDeletionsMadeHereToo();
 
 private:
     std::unique_ptr<Store> store(const QUrl &server, bool syncCollection = true);
@@ -783,6 +786,8 @@ void SyncEngineTest::fewerTasksListed_deletesNothingUntilTheUserConfirms()
     dav.listOnly = listOnly;
     const int left = dav.count();
     for (int run = 0; run < 2; ++run) { // a timed sync holds the removals every time
+        if (run == 1)
+            a->restart(); // after a restart too
         const SyncEngine::Result r = a->sync();
         QCOMPARE(r.outcome, SyncEngine::Result::Done);
         QCOMPARE(r.message, message);
@@ -799,12 +804,92 @@ void SyncEngineTest::fewerTasksListed_deletesNothingUntilTheUserConfirms()
     if (listOnly >= 0) // the next sync lists everything again
         QVERIFY(a->engine->state().syncToken.isEmpty());
 
-    // The user presses "Sync now": what was held and told of goes.
+    // The user presses "Sync now": what was held and told of goes, though Karvel was started
+    // again since.
+    a->restart();
     a->engine->userAsked = true;
     SYNC_OK(*a);
     QCOMPARE(a->host.tasks.size(), listOnly >= 0 ? 6 : left);
     QCOMPARE(dav.count(), left);
     QVERIFY(!a->engine->userAsked);
+}
+
+void SyncEngineTest::emptyListing_holdsTheChangesAndDeletionsMadeHereToo_data()
+{
+    QTest::addColumn<bool>("lost"); // the server lost the tasks; else they are listed again
+    QTest::newRow("listed again later") << false;
+    QTest::newRow("lost there, the user confirms") << true;
+}
+
+// A task changed or deleted here that a suspect listing leaves out waits with the removals
+// the deletion guard holds: it is neither sent again as new nor forgotten.
+void SyncEngineTest::emptyListing_holdsTheChangesAndDeletionsMadeHereToo()
+{
+    QFETCH(bool, lost);
+    FakeDav dav;
+    auto a = store(dav.url());
+    for (int i = 0; i < 6; ++i)
+        a->host.add("Task " + QByteArray::number(i));
+    SYNC_OK(*a);
+    SYNC_OK(*a);                // brings a token
+    QByteArray edited, deleted; // their resources
+    for (auto it = dav.items.cbegin(); it != dav.items.cend(); ++it) {
+        if (it->ical.contains("SUMMARY:Task 0\r\n"))
+            edited = it.key();
+        if (it->ical.contains("SUMMARY:Task 1\r\n"))
+            deleted = it.key();
+    }
+    QVERIFY(!edited.isEmpty() && !deleted.isEmpty());
+    a->host.edit(a->host.findTitle("Task 0")->SID, [](TaskRecord &r) { r.Title = "Task 0b"; });
+    a->host.remove(a->host.findTitle("Task 1")->SID);
+    const QStringList here = a->host.titles();
+    const auto there = [&] {
+        QStringList out;
+        for (const FakeDav::Item &i : std::as_const(dav.items))
+            if (!i.gone)
+                out << QString::fromUtf8(ReadIcalTask(i.ical).fields.title);
+        out.sort();
+        return out;
+    };
+    const QStringList before = there();
+
+    // The token is refused and the listing that follows is empty.
+    dav.refuseTokenWith = 403;
+    if (lost)
+        dav.items.clear();
+    else
+        dav.listNone = true;
+    dav.writes.clear();
+    for (int run = 0; run < 2; ++run) {
+        const SyncEngine::Result r = a->sync();
+        QCOMPARE(r.outcome, SyncEngine::Result::Done);
+        QCOMPARE(r.message, QStringLiteral("The server lists none of 6 synced tasks; nothing was "
+                                           "deleted. Press Sync now to delete them here too."));
+        QCOMPARE(r.held, 6);
+        QCOMPARE(a->host.titles(), here);
+        QVERIFY2(dav.writes.isEmpty(), dav.writes.join(", ").constData());
+        QCOMPARE(there(), lost ? QStringList() : before);
+    }
+
+    dav.refuseTokenWith = 0;
+    if (!lost) {
+        // Listed again: the edit goes over the server's copy, the deletion reaches it.
+        dav.listNone = false;
+        SYNC_OK(*a);
+        QCOMPARE(QSet<QByteArray>(dav.writes.cbegin(), dav.writes.cend()),
+                 (QSet<QByteArray>{"PUT " + edited, "DELETE " + deleted}));
+        QCOMPARE(dav.writes.size(), 2);
+        QCOMPARE(a->host.titles(), here);
+        QCOMPARE(there(), here);
+        return;
+    }
+    // The user confirms: the task changed here goes back, the others go here too.
+    a->engine->userAsked = true;
+    SYNC_OK(*a);
+    QCOMPARE(a->host.titles(), QStringList{"Task 0b"});
+    QCOMPARE(there(), QStringList{"Task 0b"});
+    SYNC_OK(*a);
+    QCOMPARE(a->host.titles(), QStringList{"Task 0b"});
 }
 
 void SyncEngineTest::unreadableServerCopy_keepsTheTaskAndIsReadAgain_data()
@@ -906,9 +991,10 @@ void SyncEngineTest::oneWriteKeepsFailing_othersGoAndItRetriesOnItsOwnBackoff()
     QCOMPARE(dav.count(), 19);
     QCOMPARE(triesOf7(), 1);
 
-    // A change soon after goes; the failing one waits for its own next try.
+    // A change soon after goes; the failing one waits for its own next try, restart or not.
     a->host.edit(a->host.findTitle("Task 3")->SID, [](TaskRecord &t) { t.Title = "Task 3b"; });
     elapsed = 10;
+    a->restart();
     SYNC_OK(*a);
     QVERIFY(std::any_of(dav.items.cbegin(), dav.items.cend(),
                         [](const FakeDav::Item &i) { return i.ical.contains("SUMMARY:Task 3b"); }));

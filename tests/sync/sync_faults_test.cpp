@@ -126,10 +126,7 @@ void SyncFaultsTest::faultBetweenSyncs_nothingLostNothingDuplicated_data()
     Rule cutSuccess = rule(Fault::Cut, "PUT");
     cutSuccess.answer = {200, {{"Content-Type", "text/plain"}}, QByteArray(400, 'x')};
     QTest::newRow("PUT not carried out, answered 200 cut mid-body")
-        << QList<Rule>{cutSuccess} << 2 << QString() << false
-        << QStringLiteral("found here, not yet in the issue: the client takes an answer whose "
-                          "body was cut off for a whole one, so a write that never happened "
-                          "counts as done and the local change is never sent");
+        << QList<Rule>{cutSuccess} << 2 << QString() << false << QString();
     QTest::newRow("listing cut mid-body")
         << QList<Rule>{rule(Fault::Cut, "REPORT", 1, true)} << 2 << QString() << false << QString();
     QTest::newRow("DELETE done, connection dropped")
@@ -170,8 +167,7 @@ void SyncFaultsTest::faultBetweenSyncs_nothingLostNothingDuplicated_data()
                                "<d:sync-token>http://radicale.org/ns/sync/0</d:sync-token>"
                                "</d:multistatus>";
     QTest::newRow("token refused, then an empty listing")
-        << QList<Rule>{refused, emptyListing} << 1 << QString() << false
-        << QStringLiteral("a listing after a refused token deletes by absence");
+        << QList<Rule>{refused, emptyListing} << 1 << QString() << false << QString();
     Rule gone = FaultProxy::status("REPORT", 410, -1);
     gone.bodyContains = "ns/sync/";
     QTest::newRow("every token answered 410")

@@ -18,7 +18,7 @@ private Q_SLOTS:
     void damagedFiles_areUnreadable_data();
     void damagedFiles_areUnreadable();
     void missingDataFolder_isMadeOnTheFirstSave();
-    void stateOfTheVersionBefore_loadsWithoutRules();
+    void stateOfTheVersionBefore_stillLoads();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -58,6 +58,8 @@ SyncState stateOf(int count)
     s.unreadable.insert(QStringLiteral("/alice/tasks/huge.ics"),
                         QStringLiteral("It is larger than 256 KB."));
     s.written.insert(QStringLiteral("/alice/tasks/new.ics"));
+    s.held.insert(QStringLiteral("/alice/tasks/uid-1.ics"));
+    s.backoff.insert("uid-2", {3, 1704067200000});
     for (int i = 0; i < count; ++i)
         s.entries.append(entry(i));
     return s;
@@ -85,6 +87,8 @@ void compareStates(const SyncState &a, const SyncState &b)
     QCOMPARE(a.ignored, b.ignored);
     QCOMPARE(a.unreadable, b.unreadable);
     QCOMPARE(a.written, b.written);
+    QCOMPARE(a.held, b.held);
+    QCOMPARE(a.backoff, b.backoff);
     QCOMPARE(a.entries, b.entries);
 }
 
@@ -108,6 +112,9 @@ void SyncStateTest::fewChanges_rewriteOnlyTheChangesFile()
     s.entries.append(entry(5000));
     s.touch(s.entries.last().uid);
     s.syncToken = "token-2";
+    s.held.insert(QStringLiteral("/alice/tasks/uid-7.ics"));
+    s.backoff["uid-2"].failures = 4;
+    s.backoff.insert("uid-8", {1, 1704067300000});
     QVERIFY(s.save(m_path).isEmpty());
     QCOMPARE(bytesOf(m_path), whole);
     QVERIFY(bytesOf(SyncState::changesPath(m_path)).size() < 2000);
@@ -201,19 +208,18 @@ void SyncStateTest::missingDataFolder_isMadeOnTheFirstSave()
              QFileDevice::Permissions());
 }
 
-void SyncStateTest::stateOfTheVersionBefore_loadsWithoutRules()
+void SyncStateTest::stateOfTheVersionBefore_stillLoads()
 {
-    // A state written before rules travelled: version 2, no rule after an entry's done time.
-    const SyncEntry e = entry(1);
+    // As the build before wrote it: version 2, without a rule after an entry's done time, the
+    // held resources and the back-offs.
+    const SyncState s = stateOf(1);
+    const SyncEntry &e = s.entries.first();
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
     out.writeRawData("KARVEL-SYNC-STATE", sizeof "KARVEL-SYNC-STATE");
-    out << quint32(2) << quint64(1);
-    out << QStringLiteral("http://127.0.0.1:5232/") << QStringLiteral("alice")
-        << QStringLiteral("http://127.0.0.1:5232/alice/tasks/") << QByteArray("token-1");
-    out << quint32(0) << quint32(0) << quint32(0); // ignored, unreadable, written
-    out << quint32(1);
+    out << quint32(2) << quint64(1) << s.server << s.user << s.collection << s.syncToken
+        << s.ignored << s.unreadable << s.written << quint32(1);
     out << e.sid << e.localCreateTime << e.uid << e.href << e.etag << e.base.title << e.base.content
         << e.base.alarm << e.base.alarmTime << e.base.doneTime << e.created << e.ical
         << e.localModified;
@@ -221,8 +227,12 @@ void SyncStateTest::stateOfTheVersionBefore_loadsWithoutRules()
 
     SyncState read;
     QCOMPARE(read.load(m_path), SyncState::Load::Loaded);
-    QCOMPARE(read.entries, QList<SyncEntry>{e});
-    QCOMPARE(read.syncToken, QByteArray("token-1"));
+    SyncState expected = s;
+    expected.held.clear();
+    expected.backoff.clear();
+    for (SyncEntry &entry : expected.entries)
+        entry.base.repeat.clear();
+    compareStates(read, expected);
 
     // Saved again, it is of the current version and keeps a rule.
     read.entries[0].base.repeat = "FREQ=DAILY";

@@ -27,6 +27,9 @@ private Q_SLOTS:
     void writeBack_keepsTheServersLongerTextsUnlessChangedHere();
     void writeBack_stampsTheWriteTimeAndKeepsAnotherClientsAlarmText();
     void writeBack_ofThousandsOfRepeatedProperties_keepsTheFirst();
+    void writeBack_ofAnUntidyTask_keepsValuesKarvelDoesNotKnow();
+    void writeBack_ofAnUntidyTask_readsBackAsTheSameTask_data();
+    void writeBack_ofAnUntidyTask_readsBackAsTheSameTask();
     void foreignForms_data();
     void foreignForms();
     void repeatingForms_data();
@@ -375,6 +378,55 @@ void TaskIcalTest::writeBack_ofThousandsOfRepeatedProperties_keepsTheFirst()
     QVERIFY(written.contains("X-KEEP:1\r\n"));
     QVERIFY(!written.contains("X-LIC-ERROR"));
     QCOMPARE(ReadIcalTask(written).fields, next);
+}
+
+// A task with a parse error or a repeated property is copied without them; the copy keeps the
+// values of other programs that libical does not know.
+void TaskIcalTest::writeBack_ofAnUntidyTask_keepsValuesKarvelDoesNotKnow()
+{
+    const QByteArray base = vtodo("SUMMARY:Paused\nSUMMARY:Twice\nSTATUS:PAUSED\n"
+                                  "COMPLETED:20240101T100000Z\nCLASS:X-SECRET\n"
+                                  "BEGIN:VALARM\nACTION:X-VIBRATE\nTRIGGER:-PT5M\nEND:VALARM\n");
+    const IcalTask read = ReadIcalTask(base);
+    QCOMPARE(read.kind, IcalTask::Task);
+    QVERIFY(!read.fields.done());
+    SyncFields next = read.fields;
+    next.title = "Paused, renamed";
+    const QByteArray written = unfolded(WriteIcalTask(base, "foreign-1", next, Jan2024, Jan2024));
+    for (const char *kept : {"STATUS:PAUSED\r\n", "CLASS:X-SECRET\r\n", "ACTION:X-VIBRATE\r\n"})
+        QVERIFY2(written.contains(kept), written.constData());
+    QCOMPARE(written.count("SUMMARY"), 1);
+    QCOMPARE(ReadIcalTask(written).fields, next);
+    // And once more, from what was written.
+    QCOMPARE(ReadIcalTask(WriteIcalTask(written, "foreign-1", next, Jan2024, Jan2024)).fields,
+             next);
+}
+
+void TaskIcalTest::writeBack_ofAnUntidyTask_readsBackAsTheSameTask_data()
+{
+    QTest::addColumn<QByteArray>("base");
+    QTest::newRow("a second task after it")
+        << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VTODO\r\nUID:first\r\n"
+                      "SUMMARY:One\r\nSUMMARY:Again\r\nEND:VTODO\r\nBEGIN:VTODO\r\nUID:second\r\n"
+                      "SUMMARY:Two\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    QTest::newRow("a second alarm at a time after its own")
+        << vtodo("SUMMARY:Alarms\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:a\nDESCRIPTION:b\n"
+                 "TRIGGER;VALUE=DATE-TIME:20240201T090000Z\nEND:VALARM\nBEGIN:VALARM\n"
+                 "ACTION:DISPLAY\nDESCRIPTION:c\nTRIGGER;VALUE=DATE-TIME:20240301T090000Z\n"
+                 "END:VALARM\n");
+}
+
+// The task or alarm that is tidied stays first of its kind, so it is still the one read.
+void TaskIcalTest::writeBack_ofAnUntidyTask_readsBackAsTheSameTask()
+{
+    QFETCH(QByteArray, base);
+    const IcalTask read = ReadIcalTask(base);
+    QCOMPARE(read.kind, IcalTask::Task);
+    SyncFields next = read.fields;
+    next.content = NormalContent({"note"});
+    const IcalTask again = ReadIcalTask(WriteIcalTask(base, read.uid, next, Jan2024, Jan2024));
+    QCOMPARE(again.uid, read.uid);
+    QCOMPARE(again.fields, next);
 }
 
 void TaskIcalTest::foreignForms_data()
