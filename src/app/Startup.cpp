@@ -90,6 +90,9 @@ int RunKarvel(int argc, char **argv)
     std::unique_ptr<TfrmMain> frmMain;
     app.guard([&] {
         frmMain = createWindows(services);
+        // Rules the window does not repeat by itself are computed by the sync's module,
+        // loaded the first time such a task is answered.
+        frmMain->setCustomRecurrence(sync.recurrence());
         // The handler knows only a window whose creation ended: one that failed is gone by
         // then, its tray icon with it. The tray icon goes after the message, as for any other
         // failure; a change made before the failure reaches the file before the process ends.

@@ -48,7 +48,7 @@ struct Iterator {
 
 } // namespace
 
-double NextOccurrence(QByteArrayView rule, double current, double after)
+double IcalNextOccurrence(QByteArrayView rule, double current, double after)
 {
     // Day numbers before 1900 or beyond 9999 are no reminders.
     constexpr double LastDay = 2958465; // 31 December 9999

@@ -9,4 +9,4 @@
 // as occurrences are done), so a COUNT counts from there. Returns the first occurrence
 // strictly after `after`, or 0 when the series has none (it ended by COUNT or UNTIL), the
 // rule cannot be read, or `current` is not set.
-double NextOccurrence(QByteArrayView rule, double current, double after);
+double IcalNextOccurrence(QByteArrayView rule, double current, double after);

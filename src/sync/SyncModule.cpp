@@ -31,9 +31,9 @@ extern "C" Q_DECL_EXPORT SecretStore *karvel_secret_store()
 }
 
 // The next occurrence of a reminder under a rule Karvel does not repeat by itself (see
-// NextOccurrence): the rule's `size` bytes at `rule`, day numbers in and out.
+// IcalNextOccurrence): the rule's `size` bytes at `rule`, day numbers in and out.
 extern "C" Q_DECL_EXPORT double karvel_sync_next_occurrence(const char *rule, qsizetype size,
                                                             double current, double after)
 {
-    return NextOccurrence(QByteArrayView(rule, size), current, after);
+    return IcalNextOccurrence(QByteArrayView(rule, size), current, after);
 }

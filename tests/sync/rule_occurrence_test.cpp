@@ -77,7 +77,7 @@ void RuleOccurrenceTest::nextOccurrence()
     QFETCH(double, current);
     QFETCH(double, after);
     QFETCH(double, expected);
-    const double next = NextOccurrence(rule, current, after);
+    const double next = IcalNextOccurrence(rule, current, after);
     // To the second: day numbers carry the time of day as a fraction.
     QVERIFY2(std::abs(next - expected) < 0.5 / 86400,
              qPrintable(
