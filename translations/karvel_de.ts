@@ -300,43 +300,43 @@ Diese Kopie%1:
     </message>
     <message>
         <source>1 task on the server could not be read: %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Aufgabe auf dem Server konnte nicht gelesen werden: %1: %2</translation>
     </message>
     <message>
         <source>%1 tasks on the server could not be read, among them %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Aufgaben auf dem Server konnten nicht gelesen werden, darunter %2: %3</translation>
     </message>
     <message>
         <source>The server lists none of %1 synced tasks; nothing was deleted. Press Sync now to delete them here too.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server führt keine der %1 abgeglichenen Aufgaben; nichts wurde gelöscht. Drücken Sie „Jetzt abgleichen“, um sie auch hier zu löschen.</translation>
     </message>
     <message>
         <source>The server lists only %1 of %2 synced tasks; nothing was deleted. Press Sync now to delete the other %3 here too.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server führt nur %1 von %2 abgeglichenen Aufgaben; nichts wurde gelöscht. Drücken Sie „Jetzt abgleichen“, um die übrigen %3 auch hier zu löschen.</translation>
     </message>
     <message>
         <source>Writing %1 failed: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Schreiben von %1 fehlgeschlagen: %2</translation>
     </message>
     <message>
         <source>It is larger than 256 KB.</source>
-        <translation type="unfinished"></translation>
+        <translation>Größer als 256 KB.</translation>
     </message>
     <message>
         <source>It holds a NUL character.</source>
-        <translation type="unfinished"></translation>
+        <translation>Enthält ein NUL-Zeichen.</translation>
     </message>
     <message>
         <source>It is not iCalendar text.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein iCalendar-Text.</translation>
     </message>
     <message>
         <source>Its task has no UID.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgabe darin hat keine UID.</translation>
     </message>
     <message>
         <source>Its UID holds a control character.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die UID enthält ein Steuerzeichen.</translation>
     </message>
 </context>
 <context>

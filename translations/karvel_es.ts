@@ -300,43 +300,43 @@ Esta copia%1:
     </message>
     <message>
         <source>1 task on the server could not be read: %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo leer 1 tarea del servidor: %1: %2</translation>
     </message>
     <message>
         <source>%1 tasks on the server could not be read, among them %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudieron leer %1 tareas del servidor, entre ellas %2: %3</translation>
     </message>
     <message>
         <source>The server lists none of %1 synced tasks; nothing was deleted. Press Sync now to delete them here too.</source>
-        <translation type="unfinished"></translation>
+        <translation>El servidor no muestra ninguna de las %1 tareas sincronizadas; no se borró nada. Pulse «Sincronizar ya» para borrarlas también aquí.</translation>
     </message>
     <message>
         <source>The server lists only %1 of %2 synced tasks; nothing was deleted. Press Sync now to delete the other %3 here too.</source>
-        <translation type="unfinished"></translation>
+        <translation>El servidor solo muestra %1 de %2 tareas sincronizadas; no se borró nada. Pulse «Sincronizar ya» para borrar también aquí las otras %3.</translation>
     </message>
     <message>
         <source>Writing %1 failed: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Falló la escritura de %1: %2</translation>
     </message>
     <message>
         <source>It is larger than 256 KB.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ocupa más de 256 KB.</translation>
     </message>
     <message>
         <source>It holds a NUL character.</source>
-        <translation type="unfinished"></translation>
+        <translation>Contiene un carácter NUL.</translation>
     </message>
     <message>
         <source>It is not iCalendar text.</source>
-        <translation type="unfinished"></translation>
+        <translation>No es texto iCalendar.</translation>
     </message>
     <message>
         <source>Its task has no UID.</source>
-        <translation type="unfinished"></translation>
+        <translation>Su tarea no tiene UID.</translation>
     </message>
     <message>
         <source>Its UID holds a control character.</source>
-        <translation type="unfinished"></translation>
+        <translation>Su UID contiene un carácter de control.</translation>
     </message>
 </context>
 <context>

@@ -300,43 +300,43 @@ Cette copie%1 :
     </message>
     <message>
         <source>1 task on the server could not be read: %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>1 tâche du serveur n’a pas pu être lue : %1 : %2</translation>
     </message>
     <message>
         <source>%1 tasks on the server could not be read, among them %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 tâches du serveur n’ont pas pu être lues, dont %2 : %3</translation>
     </message>
     <message>
         <source>The server lists none of %1 synced tasks; nothing was deleted. Press Sync now to delete them here too.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le serveur ne liste aucune des %1 tâches synchronisées ; rien n’a été supprimé. Appuyez sur « Synchroniser » pour les supprimer ici aussi.</translation>
     </message>
     <message>
         <source>The server lists only %1 of %2 synced tasks; nothing was deleted. Press Sync now to delete the other %3 here too.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le serveur ne liste que %1 des %2 tâches synchronisées ; rien n’a été supprimé. Appuyez sur « Synchroniser » pour supprimer ici aussi les %3 autres.</translation>
     </message>
     <message>
         <source>Writing %1 failed: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Échec de l’écriture de %1 : %2</translation>
     </message>
     <message>
         <source>It is larger than 256 KB.</source>
-        <translation type="unfinished"></translation>
+        <translation>Taille supérieure à 256 Ko.</translation>
     </message>
     <message>
         <source>It holds a NUL character.</source>
-        <translation type="unfinished"></translation>
+        <translation>Contient un caractère NUL.</translation>
     </message>
     <message>
         <source>It is not iCalendar text.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce n’est pas du texte iCalendar.</translation>
     </message>
     <message>
         <source>Its task has no UID.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sa tâche n’a pas d’UID.</translation>
     </message>
     <message>
         <source>Its UID holds a control character.</source>
-        <translation type="unfinished"></translation>
+        <translation>Son UID contient un caractère de contrôle.</translation>
     </message>
 </context>
 <context>

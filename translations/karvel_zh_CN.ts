@@ -299,43 +299,43 @@ This copy%1:
     </message>
     <message>
         <source>1 task on the server could not be read: %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>服务器上有 1 个任务无法读取：%1：%2</translation>
     </message>
     <message>
         <source>%1 tasks on the server could not be read, among them %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>服务器上有 %1 个任务无法读取，其中包括 %2：%3</translation>
     </message>
     <message>
         <source>The server lists none of %1 synced tasks; nothing was deleted. Press Sync now to delete them here too.</source>
-        <translation type="unfinished"></translation>
+        <translation>服务器未列出 %1 个已同步任务中的任何一个；未删除任何内容。按“立即同步”也在此处删除它们。</translation>
     </message>
     <message>
         <source>The server lists only %1 of %2 synced tasks; nothing was deleted. Press Sync now to delete the other %3 here too.</source>
-        <translation type="unfinished"></translation>
+        <translation>服务器只列出了 %2 个已同步任务中的 %1 个；未删除任何内容。按“立即同步”也在此处删除其余 %3 个。</translation>
     </message>
     <message>
         <source>Writing %1 failed: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>写入 %1 失败：%2</translation>
     </message>
     <message>
         <source>It is larger than 256 KB.</source>
-        <translation type="unfinished"></translation>
+        <translation>它大于 256 KB。</translation>
     </message>
     <message>
         <source>It holds a NUL character.</source>
-        <translation type="unfinished"></translation>
+        <translation>它包含 NUL 字符。</translation>
     </message>
     <message>
         <source>It is not iCalendar text.</source>
-        <translation type="unfinished"></translation>
+        <translation>它不是 iCalendar 文本。</translation>
     </message>
     <message>
         <source>Its task has no UID.</source>
-        <translation type="unfinished"></translation>
+        <translation>其任务没有 UID。</translation>
     </message>
     <message>
         <source>Its UID holds a control character.</source>
-        <translation type="unfinished"></translation>
+        <translation>其 UID 包含控制字符。</translation>
     </message>
 </context>
 <context>
