@@ -698,20 +698,28 @@ void addStart(icalcomponent *calendar, icalcomponent *todo, qint64 seconds)
     icalcomponent_add_component(calendar, copy);
 }
 
-void setRelativeTrigger(icalcomponent *alarm, qint64 offset, bool toDue)
+// Sets the alarm's one TRIGGER (added when it has none), without a zone; returns it.
+icalproperty *setTrigger(icalcomponent *alarm, const icaltriggertype &trigger)
 {
-    icaltriggertype trigger{};
-    trigger.time = icaltime_null_time();
-    trigger.duration =
-        icaldurationtype_from_int(int(std::clamp<qint64>(offset, -1LL << 30, 1LL << 30)));
     icalproperty *p = single(alarm, ICAL_TRIGGER_PROPERTY);
     if (!p) {
         p = icalproperty_new_trigger(trigger);
         icalcomponent_add_property(alarm, p);
     }
     icalproperty_set_trigger(p, trigger);
-    icalproperty_remove_parameter_by_kind(p, ICAL_VALUE_PARAMETER);
     icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
+    return p;
+}
+
+// Sets the alarm to ring `offset` seconds from the task's start (from its due time with `toDue`).
+void setRelativeTrigger(icalcomponent *alarm, qint64 offset, bool toDue)
+{
+    icaltriggertype trigger{};
+    trigger.time = icaltime_null_time();
+    trigger.duration =
+        icaldurationtype_from_int(int(std::clamp<qint64>(offset, -1LL << 30, 1LL << 30)));
+    icalproperty *p = setTrigger(alarm, trigger);
+    icalproperty_remove_parameter_by_kind(p, ICAL_VALUE_PARAMETER);
     icalproperty_set_parameter(
         p, icalparameter_new_related(toDue ? ICAL_RELATED_END : ICAL_RELATED_START));
 }
@@ -917,13 +925,7 @@ QByteArray WriteIcalTask(const QByteArray &base, const QByteArray &uid, const Sy
                 icaltriggertype trigger{};
                 trigger.time = fromUtc(fields.alarmTime);
                 trigger.duration = icaldurationtype_null_duration();
-                icalproperty *p = single(alarm, ICAL_TRIGGER_PROPERTY);
-                if (!p) {
-                    p = icalproperty_new_trigger(trigger);
-                    icalcomponent_add_property(alarm, p);
-                }
-                icalproperty_set_trigger(p, trigger);
-                icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
+                icalproperty *p = setTrigger(alarm, trigger);
                 icalproperty_remove_parameter_by_kind(p, ICAL_RELATED_PARAMETER);
                 icalproperty_set_parameter(p, icalparameter_new_value(ICAL_VALUE_DATETIME));
             }
