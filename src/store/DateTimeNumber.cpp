@@ -92,7 +92,17 @@ QDateTime NumberToDateTime(double days)
         date = date.addDays(1);
         ms -= MsPerDay;
     }
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+    QDateTime local(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+    // A wall-clock time that the change to summer time skips (02:30 on that night): the first
+    // whole minute after the gap, as the clock shows it then. Without this the time has no
+    // instant at all, and a reminder there would never ring nor travel.
+    const qint64 minute = ms / 60000;
+    for (qint64 step = 1; !local.isValid() && date.isValid() && step <= 2 * 24 * 60; ++step) {
+        const qint64 at = minute + step;
+        local = QDateTime(date.addDays(at / (24 * 60)),
+                          QTime::fromMSecsSinceStartOfDay(int(at % (24 * 60) * 60000)));
+    }
+    return local;
 }
 
 double Now()

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void kindOf_knowsOnlyTheEditorsRules();
     void nextOccurrence_data();
     void nextOccurrence();
+    void summerTimeGap_ringsAtTheFirstMinuteAfterAndTheSeriesKeepsItsTime();
 
 private:
     QByteArray m_oldZone;
@@ -201,6 +202,24 @@ void RecurrenceTest::nextOccurrence()
     QCOMPARE(NumberToDateTime(found), NumberToDateTime(next));
     // Exactly the day's number plus the time of day, so it shows as the time it was set to.
     QVERIFY(std::abs(found - next) < 1e-9);
+}
+
+// A daily reminder at 02:30 falls into the hour the change to summer time skips: that night
+// it is the first minute after the gap, a time that exists (rings, travels, shows in the
+// editor), and the series goes on at 02:30.
+void RecurrenceTest::summerTimeGap_ringsAtTheFirstMinuteAfterAndTheSeriesKeepsItsTime()
+{
+    const double inGap =
+        NextOccurrence("FREQ=DAILY", wall(2026, 3, 28, 2, 30), wall(2026, 3, 28, 10));
+    QCOMPARE(inGap, wall(2026, 3, 29, 2, 30));
+    const QDateTime at = NumberToDateTime(inGap);
+    QVERIFY(at.isValid());
+    QCOMPARE(at, QDateTime(QDate(2026, 3, 29), QTime(3, 0)));
+    QCOMPARE(NextOccurrence("FREQ=DAILY", inGap, DateTimeToNumber(at)), wall(2026, 3, 30, 2, 30));
+    // A time just before the gap and one after it are what they say.
+    QCOMPARE(NumberToDateTime(wall(2026, 3, 29, 1, 59)),
+             QDateTime(QDate(2026, 3, 29), QTime(1, 59)));
+    QCOMPARE(NumberToDateTime(wall(2026, 3, 29, 3, 1)), QDateTime(QDate(2026, 3, 29), QTime(3, 1)));
 }
 
 QTEST_GUILESS_MAIN(RecurrenceTest)
