@@ -3,6 +3,7 @@
 #include "store/CommaText.h"
 #include "store/DateTimeNumber.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -74,8 +75,13 @@ SyncFields FieldsOf(const TaskRecord &record)
     if (f.alarm && f.alarmTime == 0)
         f.alarm = false; // an armed reminder without a time cannot ring anywhere
     f.doneTime = DayNumberToUtc(record.DoneTime);
-    f.repeat = record.Repeat;
+    f.repeat = IsRuleText(record.Repeat) ? record.Repeat : QByteArray();
     return f;
+}
+
+bool IsRuleText(QByteArrayView rule)
+{
+    return std::all_of(rule.begin(), rule.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
 unsigned DifferingFields(const SyncFields &a, const SyncFields &b)

@@ -27,8 +27,14 @@ struct SyncFields {
 qint64 DayNumberToUtc(double days);
 double UtcToDayNumber(qint64 utcSeconds);
 
-// The synced values of a record.
+// The synced values of a record. A rule that is no RRULE text (see IsRuleText) does not
+// travel: the task goes to the server as one that rings once, and its rule stays here.
 SyncFields FieldsOf(const TaskRecord &record);
+
+// Whether a rule is made of visible ASCII characters only, as every RRULE value is: anything
+// else (a line break from a hand-edited file) would write lines of its own into the task's
+// iCalendar text.
+bool IsRuleText(QByteArrayView rule);
 
 // The title as it travels: cut to 255 bytes, without white space at its ends (libical drops
 // it from a text value).

@@ -943,7 +943,7 @@ QByteArray WriteIcalTask(const QByteArray &base, const QByteArray &uid, const Sy
         if (fields.repeat == old.fields.repeat) {
             rules = baseRules;
         } else {
-            if (!fields.repeat.isEmpty())
+            if (!fields.repeat.isEmpty() && IsRuleText(fields.repeat))
                 rules.append("RRULE:" + fields.repeat);
             // The exceptions and added dates belonged to the rule Karvel replaced.
             removeAll(todo, ICAL_EXDATE_PROPERTY);

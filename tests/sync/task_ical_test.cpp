@@ -39,6 +39,7 @@ private Q_SLOTS:
     void occurrenceDone_movesStartAndDueTogether_data();
     void occurrenceDone_movesStartAndDueTogether();
     void ruleChangedHere_replacesTheRuleAndItsExceptions();
+    void ruleWithALineBreak_writesNoLineOfItsOwn();
     void writeBack_ofATaskThatNeedsTidying_keepsItTheTask();
 
 private:
@@ -726,6 +727,27 @@ void TaskIcalTest::ruleChangedHere_replacesTheRuleAndItsExceptions()
     QVERIFY(!written.contains("RRULE"));
     QVERIFY(written.contains("TRIGGER;VALUE=DATE-TIME:20300325T075000Z\r\n"));
     QCOMPARE(ReadIcalTask(written).fields, f);
+}
+
+void TaskIcalTest::ruleWithALineBreak_writesNoLineOfItsOwn()
+{
+    // A hand-edited rule holding a line break would add properties of its own to the task.
+    TaskRecord record;
+    record.Title = "Series";
+    record.Alarm = true;
+    record.AlarmTime = 47000.5;
+    record.Repeat = "FREQ=DAILY\r\nSTATUS:COMPLETED\r\nCOMPLETED:20260101T000000Z";
+    const SyncFields fields = FieldsOf(record);
+    QVERIFY(fields.repeat.isEmpty()); // the task travels as one that rings once
+    record.Repeat = "FREQ=DAILY";
+    QCOMPARE(FieldsOf(record).repeat, QByteArray("FREQ=DAILY"));
+
+    SyncFields forced = fields;
+    forced.repeat = "FREQ=DAILY\nSTATUS:COMPLETED";
+    const QByteArray written = unfolded(WriteIcalTask(QByteArray(), "k-1", forced, 0, 0));
+    QVERIFY(!written.contains("STATUS:COMPLETED"));
+    QVERIFY(!written.contains("RRULE:FREQ=DAILY")); // the zone's own rules stay
+    QVERIFY(!ReadIcalTask(written).fields.done());
 }
 
 void TaskIcalTest::writeBack_ofATaskThatNeedsTidying_keepsItTheTask()
