@@ -60,6 +60,17 @@ double IcalNextOccurrence(QByteArrayView rule, double current, double after)
     icalerror_clear_errno();
     if (recurrence.freq == ICAL_NO_RECURRENCE)
         return 0;
+    // A rule stepping by the hour or finer that is held to certain months or days can name a
+    // day no year has (30 February): libical then searches for years inside one step, far
+    // beyond any time a reminder may take. Such a rule rings once.
+    const bool subDaily = recurrence.freq == ICAL_SECONDLY_RECURRENCE ||
+                          recurrence.freq == ICAL_MINUTELY_RECURRENCE ||
+                          recurrence.freq == ICAL_HOURLY_RECURRENCE;
+    if (subDaily && (recurrence.by_month[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+                     recurrence.by_month_day[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+                     recurrence.by_year_day[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+                     recurrence.by_week_no[0] != ICAL_RECURRENCE_ARRAY_MAX))
+        return 0;
     const icaltimetype start = wallTime(current);
     Iterator iterator{icalrecur_iterator_new(recurrence, start)};
     if (!iterator.it) {

@@ -69,6 +69,13 @@ void RuleOccurrenceTest::nextOccurrence_data()
     QTest::newRow("no reminder time") << QByteArray("FREQ=DAILY") << 0.0 << monday << 0.0;
     QTest::newRow("every second, ten years on")
         << QByteArray("FREQ=SECONDLY;COUNT=400000000") << monday << day(2040, 1, 1) << 0.0;
+    // A day no year has, stepped to by the hour or finer: libical searched for years.
+    for (const char *rule :
+         {"FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30", "FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30",
+          "FREQ=SECONDLY;BYMONTHDAY=31;BYMONTH=4", "FREQ=HOURLY;BYYEARDAY=366;BYWEEKNO=53"})
+        QTest::newRow(rule) << QByteArray(rule) << monday << monday << 0.0;
+    QTest::newRow("every second hour")
+        << QByteArray("FREQ=HOURLY;INTERVAL=2") << monday << monday << monday + 2.0 / 24;
 }
 
 void RuleOccurrenceTest::nextOccurrence()
